@@ -1,0 +1,45 @@
+#pragma once
+// The graphics facilities the display draws with, on the in-memory 640 x 480,
+// 16-colour screen.
+#include <cstdint>
+#include <string_view>
+
+namespace morv::platform {
+
+struct PointType {
+    std::int16_t x;
+    std::int16_t y;
+};
+
+constexpr std::int16_t Detect = 0;
+constexpr std::int16_t VGA = 9;
+constexpr std::int16_t VGAHi = 2;  // 640 x 480, 16 colours
+
+constexpr std::int16_t grOk = 0;
+constexpr std::int16_t grFileNotFound = -3;  // the font file could not be read
+
+constexpr std::uint16_t CopyPut = 0;
+constexpr std::uint16_t SolidFill = 1;
+
+void DetectGraph(std::int16_t& driver, std::int16_t& mode);
+// The path names the directory of the library's support files; on this system
+// the console fonts are found as the platform is set up, whatever the path says.
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
+std::int16_t GraphResult();
+
+void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour);
+std::uint16_t ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, void* buffer);
+void PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::uint16_t operation);
+
+void SetBkColor(std::uint16_t colour);
+void SetColor(std::uint16_t colour);
+void SetFillStyle(std::uint16_t pattern, std::uint16_t colour);
+void FillPoly(std::uint16_t count, const PointType* points);
+void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text);
+
+void RestoreCrtMode();
+std::int16_t GetGraphMode();
+void SetGraphMode(std::int16_t mode);
+
+}  // namespace morv::platform
