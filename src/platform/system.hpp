@@ -36,6 +36,9 @@ void Read(TextFile& file, char& c);  // past the end: character 26, no error
 void Write(TextFile& file, char c);
 void Close(TextFile& file);
 
+// One line for the user outside the screen (usage, why a window could not open).
+void writeStandardError(std::string_view text);
+
 void* GetMem(std::uint16_t size);  // run-time error 203 when the heap is exhausted
 void FreeMem(void* block, std::uint16_t size);
 
