@@ -1,0 +1,71 @@
+#include "platform/crt.hpp"
+
+#include "platform/front_end.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/run_time.hpp"
+#include "platform/screen.hpp"
+#include "platform/speaker_recording.hpp"
+
+namespace morv::platform {
+
+namespace {
+
+// No key will come any more: a program waiting for one would wait forever, so
+// it ends as Ctrl-Break does and a scripted run never hangs.
+void endWhenInputEnded() {
+    if (keyboard::inputEnded()) {
+        Halt(CtrlBreakExitCode);
+    }
+}
+
+constexpr std::uint16_t LowestAudibleHz = 19;
+
+}  // namespace
+
+void ClrScr() {
+    keyboard::checkBreak();
+    screen::clearText();
+    frontEnd().textCleared();
+}
+
+bool KeyPressed() {
+    keyboard::checkBreak();
+    frontEnd().pollInput(false);
+    keyboard::checkBreak();
+    if (keyboard::hasKey()) {
+        return true;
+    }
+    endWhenInputEnded();
+    return false;
+}
+
+char ReadKey() {
+    for (;;) {
+        keyboard::checkBreak();
+        if (keyboard::hasKey()) {
+            return static_cast<char>(keyboard::popKey());
+        }
+        endWhenInputEnded();
+        frontEnd().pollInput(true);
+    }
+}
+
+void Sound(std::uint16_t hz) {
+    if (hz < LowestAudibleHz) {
+        return;
+    }
+    frontEnd().sound(hz);
+    speakerRecording::setTone(hz);
+}
+
+void NoSound() {
+    frontEnd().sound(0);
+    speakerRecording::setTone(0);
+}
+
+void Delay(std::uint16_t ms) {
+    speakerRecording::advance(ms);
+    frontEnd().delay(ms);
+}
+
+}  // namespace morv::platform
