@@ -1,0 +1,61 @@
+#include "platform/start.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/descriptor_output.hpp"
+#include "platform/front_end.hpp"
+#include "platform/headless_front_end.hpp"
+#include "platform/run_time.hpp"
+#include "platform/screen.hpp"
+#include "platform/speaker_recording.hpp"
+#include "platform/system.hpp"
+
+namespace morv::platform {
+
+namespace {
+
+// The one place that decides which front end a choice gets.
+std::unique_ptr<FrontEnd> frontEndFor(FrontEndChoice choice) {
+    switch (choice) {
+        case FrontEndChoice::Window:
+            writeStandardError("morv: no window front end in this build; use --headless");
+            Halt(1);
+        case FrontEndChoice::Automatic:
+        case FrontEndChoice::Headless:
+            break;
+    }
+    return std::make_unique<HeadlessFrontEnd>(STDIN_FILENO, STDOUT_FILENO);
+}
+
+void writeRuntimeErrorLine(const std::string& line) {
+    screen::putText(line);
+    writeAll(STDOUT_FILENO, line);
+    frontEnd().runtimeErrorReported(line);
+}
+
+// A return from main leaves the terminal and the recordings in order as Halt does.
+void runExitHooksAtExit() {
+    runExitHooks();
+}
+
+}  // namespace
+
+void startPlatform(const PlatformOptions& options) {
+    platformOptions = options;
+    if (const char* fontDirectory = std::getenv("MORV_FONT_DIR")) {
+        platformOptions.fontDirectory = fontDirectory;
+    }
+    std::atexit(runExitHooksAtExit);
+    setRuntimeErrorWriter(writeRuntimeErrorLine);
+    if (!platformOptions.audioFile.empty() && !speakerRecording::start(platformOptions.audioFile)) {
+        writeStandardError("morv: cannot create the sound recording " + platformOptions.audioFile);
+        Halt(1);
+    }
+    setFrontEnd(frontEndFor(platformOptions.frontEnd));
+    addExitHook([] { frontEnd().shutdown(); });
+}
+
+}  // namespace morv::platform
