@@ -1,0 +1,146 @@
+#include "simulation/generation.hpp"
+
+#include "simulation/battle_sites.hpp"
+#include "simulation/neighbourhood.hpp"
+#include "simulation/picture.hpp"
+
+namespace morv::simulation {
+
+namespace {
+
+constexpr std::int16_t StrengthStep = 15;
+constexpr std::int16_t InsurrectionMargin = 3;
+constexpr std::int16_t InsurrectionReach = 3;  // the 7 x 7 block searched for support
+
+void countPlainUnits() {
+    goodCount = 0;
+    badCount = 0;
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            CellState cell = currentPicture(x, y);
+            if (cell == Good) {
+                ++goodCount;
+            } else if (cell == Bad) {
+                ++badCount;
+            }
+        }
+    }
+}
+
+// Integer division in C++ drops the fraction toward zero, for negative
+// differences too: -29 / 15 is -1.
+std::int16_t strengthBonusOf(std::int16_t good, std::int16_t bad) {
+    return static_cast<std::int16_t>((good - bad) / StrengthStep);
+}
+
+bool within(std::int16_t low, std::int16_t score, std::int16_t high) {
+    return low <= score && score <= high;
+}
+
+CellState battleOutcome(CellState current, std::int16_t score) {
+    switch (current) {
+        case Good:
+        case MilitaryGood:
+            return score > 0 ? MilitaryGood : Empty;
+        case Bad:
+        case MilitaryBad:
+            return score < 0 ? MilitaryBad : Empty;
+        default:
+            if (score > 0) {
+                return MilitaryGood;
+            }
+            return score < 0 ? MilitaryBad : Empty;
+    }
+}
+
+CellState goodSurvivor(std::int16_t score) {
+    return score == ruleSet.goodMilitaryNeed ? MilitaryGood : Good;
+}
+
+CellState badSurvivor(std::int16_t score) {
+    return score == ruleSet.badMilitaryNeed ? MilitaryBad : Bad;
+}
+
+// The bad side's fields are stored negated, so its intervals run from the
+// stored maximum up to the stored minimum.
+void decideInPeace(std::int16_t x, std::int16_t y, std::int16_t score) {
+    const RuleSet& r = ruleSet;
+    CellState& next = nextPicture(x, y);
+    switch (currentPicture(x, y)) {
+        case Empty:
+            if (within(r.goodBirthMin, score, r.goodBirthMax)) {
+                next = Good;
+            } else if (within(r.badBirthMax, score, r.badBirthMin)) {
+                next = Bad;
+            } else {
+                next = Empty;
+            }
+            break;
+        case Good:
+            if (within(r.goodSurvivalMin, score, r.goodSurvivalMax)) {
+                next = goodSurvivor(score);
+            } else if (score - InsurrectionMargin > r.goodSurvivalMax && !insurrectionOff) {
+                rebel(x, y, true);
+            } else {
+                next = Empty;
+            }
+            break;
+        case Bad:
+            if (within(r.badSurvivalMax, score, r.badSurvivalMin)) {
+                next = badSurvivor(score);
+            } else if (score + InsurrectionMargin < r.badSurvivalMax && !insurrectionOff) {
+                rebel(x, y, false);
+            } else {
+                next = Empty;
+            }
+            break;
+        case MilitaryGood:
+            next =
+                within(r.goodSurvivalMin, score, r.goodSurvivalMax) ? goodSurvivor(score) : Empty;
+            break;
+        case MilitaryBad:
+            next = within(r.badSurvivalMax, score, r.badSurvivalMin) ? badSurvivor(score) : Empty;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void computeGeneration() {
+    countPlainUnits();
+    strengthBonus = strengthBonusOf(goodCount, badCount);
+
+    for (std::int16_t x = 0; x <= FieldMax; ++x) {
+        for (std::int16_t y = 0; y <= FieldMax; ++y) {
+            bool fighting = false;
+            std::int16_t score = scoreNeighbourhood(static_cast<std::int8_t>(x),
+                                                    static_cast<std::int8_t>(y), fighting);
+            if (fighting) {
+                score = static_cast<std::int16_t>(score + strengthBonus);
+                pushBattleSite(x, y, battleSites);
+                nextPicture(x, y) = battleOutcome(currentPicture(x, y), score);
+            } else {
+                decideInPeace(x, y, score);
+            }
+        }
+    }
+
+    mobiliseAroundBattleSites(battleSites);
+}
+
+void rebel(std::int16_t x, std::int16_t y, bool goodSide) {
+    const CellState support = goodSide ? MilitaryGood : MilitaryBad;
+    for (int i = x - InsurrectionReach; i <= x + InsurrectionReach; ++i) {
+        for (int j = y - InsurrectionReach; j <= y + InsurrectionReach; ++j) {
+            if (currentPicture(wrapCoordinate(static_cast<std::int16_t>(i)),
+                               wrapCoordinate(static_cast<std::int16_t>(j))) == support) {
+                return;  // a military unit of its own side holds it: nothing is written
+            }
+        }
+    }
+    nextPicture(x, y) = goodSide ? Bad : Good;
+}
+
+}  // namespace morv::simulation

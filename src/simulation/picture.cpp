@@ -1,0 +1,37 @@
+#include "simulation/picture.hpp"
+
+#include "platform/run_time.hpp"
+
+namespace morv::simulation {
+
+std::int16_t wrapCoordinate(std::int16_t v) {
+    if (v > FieldMax) {
+        return 0;
+    }
+    if (v < 0) {
+        return FieldMax;
+    }
+    return v;
+}
+
+void clearPicture(Picture& p) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            p(x, y) = Empty;
+        }
+    }
+}
+
+void commitGeneration() {
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            CellState cell = nextPicture(x, y);
+            if (cell < Empty || cell > MilitaryBad) {
+                platform::runtimeError(platform::RuntimeErrors::RangeError);
+            }
+            currentPicture(x, y) = cell;
+        }
+    }
+}
+
+}  // namespace morv::simulation
