@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,8 @@ void forgetTemporary(const std::string& name) {
 
 // Drops a failed save: the stream is closed without a word, the temporary
 // removed, the target left as it was; then the run-time error stop.
-[[noreturn]] void failFile(TextFile& file, int code) {
+[[noreturn]] void failFile(TextFile& file, int code,
+                           std::source_location where = std::source_location::current()) {
     if (file.stream != nullptr) {
         std::fclose(file.stream);
         file.stream = nullptr;
@@ -105,7 +107,7 @@ void forgetTemporary(const std::string& name) {
         forgetTemporary(file.temporaryName);
         file.temporaryName.clear();
     }
-    runtimeError(code);
+    runtimeError(code, where);
 }
 
 // The file a name finally stands for: a symbolic link is followed, link after

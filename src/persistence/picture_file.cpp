@@ -1,0 +1,106 @@
+#include "persistence/picture_file.hpp"
+
+#include <array>
+
+#include "platform/run_time.hpp"
+
+namespace morv::persistence {
+
+namespace {
+
+using simulation::FieldMax;
+using simulation::ruleSet;
+
+constexpr int CharacterOffset = 48;
+
+// The rule fields in file order: the good side as typed, the bad side negated.
+std::array<std::int16_t*, 5> goodFields() {
+    return {&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax, &ruleSet.goodBirthMin,
+            &ruleSet.goodBirthMax, &ruleSet.goodMilitaryNeed};
+}
+
+std::array<std::int16_t*, 5> badFields() {
+    return {&ruleSet.badSurvivalMin, &ruleSet.badSurvivalMax, &ruleSet.badBirthMin,
+            &ruleSet.badBirthMax, &ruleSet.badMilitaryNeed};
+}
+
+bool isCellState(char c) {
+    return c >= simulation::Empty && c <= simulation::MilitaryBad;
+}
+
+int code(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// The whole typed line is the name (up to the 255 characters a string read takes).
+std::string readFileName() {
+    std::string name;
+    platform::Read(name);
+    platform::ReadLn();
+    return name;
+}
+
+}  // namespace
+
+char goodRuleCharacter(std::int16_t value) {
+    return static_cast<char>((value + CharacterOffset) & 0xFF);
+}
+
+char badRuleCharacter(std::int16_t storedValue) {
+    return static_cast<char>((CharacterOffset - storedValue) & 0xFF);
+}
+
+void writePictureFile(const std::string& name, const simulation::Picture& p) {
+    platform::Assign(pictureFile, name);
+    platform::Rewrite(pictureFile);
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            platform::Write(pictureFile, p(x, y));
+        }
+    }
+    for (std::int16_t* field : goodFields()) {
+        platform::Write(pictureFile, goodRuleCharacter(*field));
+    }
+    for (std::int16_t* field : badFields()) {
+        platform::Write(pictureFile, badRuleCharacter(*field));
+    }
+    platform::Close(pictureFile);
+}
+
+void readPictureFile(const std::string& name, simulation::Picture& p) {
+    platform::Assign(pictureFile, name);
+    platform::Reset(pictureFile);
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            char c = 0;
+            platform::Read(pictureFile, c);
+            if (!isCellState(c)) {
+                platform::runtimeError(platform::RuntimeErrors::RangeError);
+            }
+            p(x, y) = c;
+        }
+    }
+    for (std::int16_t* field : goodFields()) {
+        char c = 0;
+        platform::Read(pictureFile, c);
+        *field = static_cast<std::int16_t>(code(c) - CharacterOffset);
+    }
+    for (std::int16_t* field : badFields()) {
+        char c = 0;
+        platform::Read(pictureFile, c);
+        *field = static_cast<std::int16_t>(CharacterOffset - code(c));
+    }
+    platform::Close(pictureFile);
+}
+
+void savePicture(const simulation::Picture& p) {
+    platform::Write("Give the name of the file you want to save : ");
+    writePictureFile(readFileName(), p);
+}
+
+void loadPicture(simulation::Picture& p) {
+    platform::Write("Give the name of the file you want to load : ");
+    readPictureFile(readFileName(), p);
+}
+
+}  // namespace morv::persistence

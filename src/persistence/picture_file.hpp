@@ -1,0 +1,35 @@
+#pragma once
+// The picture file: the field of a picture, column by column, then the ten
+// characters of the rule set. No header, no separators, no line ends.
+#include <cstdint>
+#include <string>
+
+#include "platform/system.hpp"
+#include "simulation/picture.hpp"
+
+namespace morv::persistence {
+
+constexpr int FieldCellCount = 101 * 101;
+constexpr int RuleCharacterCount = 10;
+constexpr int PictureFileSize = FieldCellCount + RuleCharacterCount;
+
+// The one picture file of the program, opened, used and closed within one operation.
+inline platform::TextFile pictureFile;
+
+// Asks for a file name and stores the field of p with the current rule set there.
+void savePicture(const simulation::Picture& p);
+
+// Asks for a file name and fills the field of p and the whole rule set from it.
+// A cell that is not '0'..'4' ends the program with run-time error 201.
+void loadPicture(simulation::Picture& p);
+
+// The same without the prompt; an empty name is the console.
+void writePictureFile(const std::string& name, const simulation::Picture& p);
+void readPictureFile(const std::string& name, simulation::Picture& p);
+
+// The rule character of a value: its low 8 bits after adding 48 (the good side)
+// or subtracting the negated value from 48 (the bad side).
+char goodRuleCharacter(std::int16_t value);
+char badRuleCharacter(std::int16_t storedValue);
+
+}  // namespace morv::persistence
