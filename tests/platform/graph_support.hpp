@@ -1,0 +1,159 @@
+#pragma once
+// What the graphics tests share: a screen in graphics mode with a front end that
+// counts what it is told, pictures of framebuffer regions, scratch directories
+// and a PNG reader.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/front_end.hpp"
+#include "platform/graph.hpp"
+#include "platform/screen.hpp"
+#include "platform/start.hpp"
+
+namespace morv::platform::graph_testing {
+
+struct FrontEndCalls {
+    int displayModeChanged = 0;
+    int graphicsDrawn = 0;
+};
+
+class CountingFrontEnd final : public FrontEnd {
+  public:
+    explicit CountingFrontEnd(FrontEndCalls& calls) : calls_(calls) {}
+    void textWritten(std::string_view) override {}
+    void textCleared() override {}
+    void displayModeChanged() override { ++calls_.displayModeChanged; }
+    void graphicsDrawn() override { ++calls_.graphicsDrawn; }
+    void pollInput(bool) override {}
+    void sound(std::uint16_t) override {}
+    void delay(std::uint16_t) override {}
+
+  private:
+    FrontEndCalls& calls_;
+};
+
+inline std::uint8_t& pixel(int x, int y) {
+    return screen::framebuffer[static_cast<std::size_t>(y) * screen::GraphWidth +
+                               static_cast<std::size_t>(x)];
+}
+
+// A region of the framebuffer as rows of characters: '.' for colour 0, else the
+// colour as a hexadecimal digit.
+inline std::string pixels(int left, int top, int width, int height) {
+    std::string rows;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            rows += pixel(x, y) == 0 ? '.' : "0123456789abcdef"[pixel(x, y) & 0x0F];
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+inline std::string picture(std::initializer_list<std::string_view> rows) {
+    std::string joined;
+    for (std::string_view row : rows) {
+        joined.append(row);
+        joined += '\n';
+    }
+    return joined;
+}
+
+// How many pixels of the whole screen have this colour.
+inline int countColour(std::uint8_t colour) {
+    int count = 0;
+    for (std::uint8_t p : screen::framebuffer) {
+        count += p == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// A fresh directory, removed with its contents at the end of the scope.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morv-gfx-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "cannot create a scratch directory";
+        }
+        path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    screen::Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+inline std::optional<RgbImage> readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    RgbImage result;
+    result.width = static_cast<int>(image.width);
+    result.height = static_cast<int>(image.height);
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return result;
+}
+
+inline std::uint32_t hexOf(screen::Rgb c) {
+    return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+// The screen right after a successful InitGraph, with a counting front end; the
+// platform options and the text mode are given back afterwards.
+class GraphicsScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setFrontEnd(std::make_unique<CountingFrontEnd>(calls));
+        std::int16_t driver = Detect;
+        std::int16_t mode = 0;
+        InitGraph(driver, mode, "c:\\tp\\bgi");
+        ASSERT_EQ(GraphResult(), grOk);
+        calls = FrontEndCalls{};
+    }
+
+    void TearDown() override {
+        screen::displayMode = screen::DisplayMode::Text;
+        platformOptions = PlatformOptions{};
+        setFrontEnd(nullptr);
+    }
+
+    FrontEndCalls calls;
+};
+
+}  // namespace morv::platform::graph_testing
