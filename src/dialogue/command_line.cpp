@@ -1,0 +1,95 @@
+#include "dialogue/command_line.hpp"
+
+#include <charconv>
+#include <optional>
+
+namespace morv::dialogue {
+
+namespace {
+
+// A whole number of at least 1, nothing else.
+std::optional<long> positiveNumber(std::string_view text) {
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+CommandLine wrong(std::string problem) {
+    CommandLine commandLine;
+    commandLine.kind = CommandKind::Wrong;
+    commandLine.problem = std::move(problem);
+    return commandLine;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+    CommandLine commandLine;
+    if (!arguments.empty() && arguments.front() == "step") {
+        commandLine.kind = CommandKind::Step;
+        return commandLine;
+    }
+    bool frontEndChosen = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == "--help") {
+            commandLine.kind = CommandKind::Help;
+            return commandLine;
+        }
+        if (argument == "--version") {
+            commandLine.kind = CommandKind::Version;
+            return commandLine;
+        }
+        if (argument == "--headless" || argument == "--window") {
+            const auto choice = argument == "--headless" ? platform::FrontEndChoice::Headless
+                                                         : platform::FrontEndChoice::Window;
+            if (frontEndChosen && commandLine.platform.frontEnd != choice) {
+                return wrong("--headless and --window exclude each other");
+            }
+            commandLine.platform.frontEnd = choice;
+            frontEndChosen = true;
+        } else if (argument == "--screenshot" || argument == "--audio") {
+            const auto file = value();
+            if (!file) {
+                return wrong(std::string(argument) + " needs a file name");
+            }
+            (argument == "--screenshot" ? commandLine.platform.screenshotFile
+                                        : commandLine.platform.audioFile) = std::string(*file);
+        } else if (argument == "--mute") {
+            commandLine.platform.mute = true;
+        } else if (argument == "--speed") {
+            const auto text = value();
+            if (text && *text == "max") {
+                commandLine.platform.speed = -1;
+                continue;
+            }
+            const auto speed = text ? positiveNumber(*text) : std::nullopt;
+            if (!speed || *speed > 1000000) {
+                return wrong("--speed needs a number of generations a second (1 or more) or max");
+            }
+            commandLine.platform.speed = static_cast<int>(*speed);
+        } else if (argument == "--pause-after") {
+            const auto text = value();
+            const auto generations = text ? positiveNumber(*text) : std::nullopt;
+            if (!generations) {
+                return wrong("--pause-after needs a number of generations (1 or more)");
+            }
+            commandLine.pauseAfter = *generations;
+        } else {
+            return wrong("unknown argument " + std::string(argument));
+        }
+    }
+    return commandLine;
+}
+
+}  // namespace morv::dialogue
