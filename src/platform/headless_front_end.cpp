@@ -106,17 +106,37 @@ void onTermination(int signalNumber) {
     std::raise(signalNumber);
 }
 
+struct PreviousHandlers {
+    struct sigaction interrupt {};
+    struct sigaction termination {};
+    struct sigaction hangUp {};
+    struct sigaction brokenPipe {};
+};
+
+PreviousHandlers previousHandlers;
+
+// The terminal and the signals are the process's: the first front end takes
+// them over, the last one gives them back.
+int liveFrontEnds = 0;
+
 void installSignalHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = onInterrupt;
-    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGINT, &action, &previousHandlers.interrupt);
     action.sa_handler = onTermination;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    ::sigaction(SIGTERM, &action, &previousHandlers.termination);
+    ::sigaction(SIGHUP, &action, &previousHandlers.hangUp);
     // A reader that went away shows as a failed write, which ends the program in order.
     action.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, &previousHandlers.brokenPipe);
+}
+
+void restoreSignalHandlers() {
+    ::sigaction(SIGINT, &previousHandlers.interrupt, nullptr);
+    ::sigaction(SIGTERM, &previousHandlers.termination, nullptr);
+    ::sigaction(SIGHUP, &previousHandlers.hangUp, nullptr);
+    ::sigaction(SIGPIPE, &previousHandlers.brokenPipe, nullptr);
 }
 
 void enterRawMode(int fd) {
@@ -192,8 +212,10 @@ bool decoderPending(const KeyDecoder& decoder) {
 
 HeadlessFrontEnd::HeadlessFrontEnd(int inputFd, int outputFd)
     : inputFd_(inputFd), outputFd_(outputFd), outputIsTerminal_(::isatty(outputFd) != 0) {
-    installSignalHandlers();
-    enterRawMode(inputFd_);
+    if (liveFrontEnds++ == 0) {
+        installSignalHandlers();
+        enterRawMode(inputFd_);
+    }
 }
 
 HeadlessFrontEnd::~HeadlessFrontEnd() {
@@ -260,40 +282,27 @@ bool HeadlessFrontEnd::readAvailable() {
 
 void HeadlessFrontEnd::pollInput(bool wait) {
     for (;;) {
-        if (keyboard::inputEnded()) {
+        if (keyboard::inputEnded() || (wait && (keyboard::hasKey() || keyboard::breakPending()))) {
             return;
         }
-        std::int64_t remainingMs = -1;
+        int timeoutMs = wait ? -1 : 0;
         if (decoderPending(decoder_)) {
-            remainingMs = escapeDeadlineMs_ - nowMs();
-            if (remainingMs <= 0) {
-                deliver(flushDecoder(decoder_));
-                remainingMs = -1;
-            }
-        }
-        if (wait && (keyboard::hasKey() || keyboard::breakPending())) {
-            return;
+            // Bytes already there still belong to the sequence, however late it is.
+            const std::int64_t remainingMs = escapeDeadlineMs_ - nowMs();
+            timeoutMs = wait && remainingMs > 0 ? static_cast<int>(remainingMs) : 0;
         }
         pollfd input{inputFd_, POLLIN, 0};
-        const int ready = ::poll(&input, 1, wait ? static_cast<int>(remainingMs) : 0);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            deliver(flushDecoder(decoder_));
-            keyboard::endOfInput();
-            return;
-        }
-        if (ready == 0) {
-            if (!wait) {
-                return;
-            }
+        const int ready = ::poll(&input, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (!readAvailable()) {
+        if (ready < 0 || (ready > 0 && !readAvailable())) {
             deliver(flushDecoder(decoder_));
             keyboard::endOfInput();
             return;
+        }
+        if (ready == 0 && decoderPending(decoder_) && nowMs() >= escapeDeadlineMs_) {
+            deliver(flushDecoder(decoder_));
         }
         if (!wait) {
             return;
