@@ -20,6 +20,7 @@ namespace {
 
 constexpr char EndOfFileCharacter = 26;
 constexpr int MaxLinkDepth = 40;
+constexpr std::size_t MaxTemporaryStem = 200;
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -146,7 +147,10 @@ void openDirectly(TextFile& file, const std::string& path) {
 // A regular or new file is written beside the target under a hidden name and
 // takes the target's place only on Close.
 void openTemporary(TextFile& file, const std::string& target, const struct stat* existing) {
-    std::string pattern = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
+    // Part of the name is enough to tell whose it is, and keeps a long name's
+    // temporary within the length a directory entry may have.
+    std::string pattern =
+        directoryOf(target) + "/." + baseNameOf(target).substr(0, MaxTemporaryStem) + ".XXXXXX";
     int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         int error = errno;

@@ -90,7 +90,7 @@ TEST_F(TextFileTest, RewriteEmptiesAnExistingFile) {
 }
 
 TEST_F(TextFileTest, TheWholeNameCountsNotJustItsFirst79Characters) {
-    const std::string longName(150, 'n');
+    const std::string longName(250, 'n');  // near the longest a directory entry may be
     writeFile(scratch.file(longName), "x");
     EXPECT_EQ(readBytes(scratch.file(longName)), "x");
     EXPECT_THAT(scratch.entries(), ElementsAre(longName));
