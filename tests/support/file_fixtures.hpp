@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,11 @@ inline std::optional<int> stopCodeOf(const auto& f) {
         code = lastLine.starts_with(Prefix) ? std::atoi(lastLine.c_str() + Prefix.size()) : -1;
     }
     armed = false;
+    // Back to the plain writer, for tests that look for the line on standard output.
+    platform::setRuntimeErrorWriter([](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    });
     return code;
 }
 
