@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "simulation/battle_sites.hpp"
 #include "simulation/generation.hpp"
@@ -39,6 +40,20 @@ inline void place(Picture& p, int originX, int originY,
 
 inline void place(Picture& p, int x, int y, CellState state) {
     p(onField(x), onField(y)) = state;
+}
+
+// The cells of a width x height window as rows, the same way place() draws them.
+inline std::vector<std::string> rowsOf(const Picture& p, int originX, int originY, int width,
+                                       int height) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < height; ++r) {
+        std::string row;
+        for (int c = 0; c < width; ++c) {
+            row += p(onField(originX + c), onField(originY + r));
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // Every non-empty field cell, keyed by (x, y).
