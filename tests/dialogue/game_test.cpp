@@ -1,0 +1,108 @@
+#include "dialogue/game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/line_input.hpp"
+#include "platform/system.hpp"
+#include "simulation/picture.hpp"
+#include "support/event_front_end.hpp"
+
+namespace morv::dialogue {
+namespace {
+
+using simulation::ruleSet;
+
+TEST(AskYesNo, OnlyTheFirstCharacterOfTheLineCounts) {
+    struct Case {
+        const char* typed;
+        char answer;
+    };
+    for (const Case& c : {Case{"y\r", 'y'}, Case{"yes\r", 'y'}, Case{"no\r", 'n'}, Case{"Y\r", 'Y'},
+                          Case{" y\r", ' '}, Case{"x\r", 'x'}}) {
+        testing::EventConsole console;
+        console.type(c.typed);
+        EXPECT_EQ(askYesNo("Question?(y,n)"), c.answer) << c.typed;
+        std::string echoed(c.typed);
+        echoed.back() = '\n';
+        EXPECT_EQ(console.frontEnd->transcript, "Question?(y,n)" + echoed);
+        EXPECT_TRUE(platform::lineInput::unread().empty()) << "the rest of the line is dropped";
+    }
+}
+
+TEST(AskYesNo, AnEmptyLineAnswersCarriageReturnAndOneMoreLineIsDiscarded) {
+    testing::EventConsole console;
+    console.type("\ry\rn\r");
+    EXPECT_EQ(askYesNo("Q?"), '\r');
+    EXPECT_EQ(console.frontEnd->transcript, "Q?\ny\n");
+    char next = 0;
+    platform::Read(next);
+    EXPECT_EQ(next, 'n') << "the line after the discarded one is the next answer";
+}
+
+void expectRuleSet(const simulation::RuleSet& actual, const simulation::RuleSet& expected) {
+    EXPECT_EQ(actual.goodSurvivalMin, expected.goodSurvivalMin);
+    EXPECT_EQ(actual.goodSurvivalMax, expected.goodSurvivalMax);
+    EXPECT_EQ(actual.goodBirthMin, expected.goodBirthMin);
+    EXPECT_EQ(actual.goodBirthMax, expected.goodBirthMax);
+    EXPECT_EQ(actual.goodMilitaryNeed, expected.goodMilitaryNeed);
+    EXPECT_EQ(actual.badSurvivalMin, expected.badSurvivalMin);
+    EXPECT_EQ(actual.badSurvivalMax, expected.badSurvivalMax);
+    EXPECT_EQ(actual.badBirthMin, expected.badBirthMin);
+    EXPECT_EQ(actual.badBirthMax, expected.badBirthMax);
+    EXPECT_EQ(actual.badMilitaryNeed, expected.badMilitaryNeed);
+}
+
+const std::string RulePrompts[6][2] = {
+    {"Give the existence interval of the life of the goods", " ( Between 0 and 8 ) :"},
+    {"Give the interval of needed monster for the birth of the goods", " ( Between 1 and 8 ) :"},
+    {"Tell me how many units are needed to create a good military unit", " ( Between 1 and 8 ) :"},
+    {"Give the existence interval of the life of the bads", " ( Between 0 and 8 ) :"},
+    {"Give the interval of needed monster for the birth of the bads", " ( Between 1 and 8 ) :"},
+    {"Tell me how many units are needed to create a bad military unit", " ( Between 1 and 8 ) :"},
+};
+
+TEST(ReadRuleSet, SixPromptsFillTheTenFieldsWithTheBadSideNegated) {
+    testing::EventConsole console;
+    ruleSet = {};
+    console.type("2 3\r3 3\r4\r1 5\r2 6\r7\r");
+    readRuleSet();
+    expectRuleSet(ruleSet, {2, 3, 3, 3, 4, -1, -5, -2, -6, -7});
+    const std::string typedLines[6] = {"2 3", "3 3", "4", "1 5", "2 6", "7"};
+    std::string expected;
+    for (int i = 0; i < 6; ++i) {
+        expected += RulePrompts[i][0] + "\n" + RulePrompts[i][1] + "\n" + typedLines[i] + "\n";
+    }
+    EXPECT_EQ(console.frontEnd->transcript, expected);
+}
+
+TEST(ReadRuleSet, NumbersMayBeSplitOverLinesAndExtraNumbersAreLost) {
+    testing::EventConsole console;
+    ruleSet = {};
+    // Two lines for the first interval, empty lines before a number, a third
+    // number lost, a sign and a hexadecimal number, the lowest 16-bit value.
+    console.type("2\r3\r\r\r3 3 9\r+4\r$A 1\r$b\r-32768\r5\r");
+    readRuleSet();
+    expectRuleSet(ruleSet, {2, 3, 3, 3, 4, -10, -1, -11, -32768, -5});
+}
+
+TEST(ReadRuleSetDeathTest, AnInvalidNumberStopsWithError106AndTooLargeOneWith201) {
+    EXPECT_EXIT(
+        {
+            testing::EventConsole console;
+            console.type("x\r");
+            readRuleSet();
+        },
+        ::testing::ExitedWithCode(106), "");
+    EXPECT_EXIT(
+        {
+            testing::EventConsole console;
+            console.type("2 3\r40000\r");
+            readRuleSet();
+        },
+        ::testing::ExitedWithCode(201), "");
+}
+
+}  // namespace
+}  // namespace morv::dialogue
