@@ -12,15 +12,12 @@ namespace {
 constexpr std::int16_t SentinelMark = -1;
 constexpr std::int16_t MobilisationReach = 2;  // the 5 x 5 block around a site
 
-// Gives the heap back before the stop, so that the stop itself can still
-// build and write its message.
-[[noreturn]] void heapExhausted(BattleSite*& top) {
-    while (top != nullptr && top->x != SentinelMark) {
-        BattleSite* done = top;
-        top = top->next;
-        delete done;
+BattleSite* allocateBattleSite(std::int16_t x, std::int16_t y, BattleSite* next) {
+    auto* site = new (std::nothrow) BattleSite{x, y, next};
+    if (site == nullptr) {
+        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
     }
-    platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+    return site;
 }
 
 void promote(CellState& cell) {
@@ -43,19 +40,11 @@ void mobiliseAround(const BattleSite& site) {
 }  // namespace
 
 void createBattleSites() {
-    auto* sentinel = new (std::nothrow) BattleSite{SentinelMark, SentinelMark, nullptr};
-    if (sentinel == nullptr) {
-        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
-    }
-    battleSites = sentinel;
+    battleSites = allocateBattleSite(SentinelMark, SentinelMark, nullptr);
 }
 
 void pushBattleSite(std::int16_t x, std::int16_t y, BattleSite*& top) {
-    auto* site = new (std::nothrow) BattleSite{x, y, top};
-    if (site == nullptr) {
-        heapExhausted(top);
-    }
-    top = site;
+    top = allocateBattleSite(x, y, top);
 }
 
 void mobiliseAroundBattleSites(BattleSite*& top) {
