@@ -12,12 +12,15 @@ namespace {
 constexpr std::int16_t SentinelMark = -1;
 constexpr std::int16_t MobilisationReach = 2;  // the 5 x 5 block around a site
 
-BattleSite* allocateBattleSite(std::int16_t x, std::int16_t y, BattleSite* next) {
-    auto* site = new (std::nothrow) BattleSite{x, y, next};
-    if (site == nullptr) {
-        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+// The stop itself needs a little heap to build its message, so the records of
+// the step are given back before it.
+[[noreturn]] void heapExhausted(BattleSite*& top) {
+    while (top != nullptr && top->x != SentinelMark) {
+        BattleSite* done = top;
+        top = top->next;
+        delete done;
     }
-    return site;
+    platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
 }
 
 void promote(CellState& cell) {
@@ -40,11 +43,19 @@ void mobiliseAround(const BattleSite& site) {
 }  // namespace
 
 void createBattleSites() {
-    battleSites = allocateBattleSite(SentinelMark, SentinelMark, nullptr);
+    auto* sentinel = new (std::nothrow) BattleSite{SentinelMark, SentinelMark, nullptr};
+    if (sentinel == nullptr) {
+        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+    }
+    battleSites = sentinel;
 }
 
 void pushBattleSite(std::int16_t x, std::int16_t y, BattleSite*& top) {
-    top = allocateBattleSite(x, y, top);
+    auto* site = new (std::nothrow) BattleSite{x, y, top};
+    if (site == nullptr) {
+        heapExhausted(top);
+    }
+    top = site;
 }
 
 void mobiliseAroundBattleSites(BattleSite*& top) {

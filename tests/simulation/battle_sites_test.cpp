@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,6 +91,10 @@ struct ReachCase {
     int x, y;
     std::vector<int> columns, rows;
 };
+
+std::ostream& operator<<(std::ostream& out, const ReachCase& c) {
+    return out << "site " << c.x << "," << c.y;
+}
 
 class MobilisationReach : public FieldTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -184,7 +189,6 @@ TEST_F(BattleSites, StepEndsWithTheSentinelOnTop) {
     EXPECT_EQ(battleSites->x, -1);
 }
 
-#ifndef MORV_UNDER_ASAN
 // The address space in use now, from the kernel's own account.
 rlim_t addressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -208,6 +212,9 @@ void pushUntilTheHeapIsExhausted() {
 }
 
 TEST_F(BattleSites, ExhaustedHeapStopsWithError203) {
+#ifdef MORV_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves the address space this test limits";
+#endif
     EXPECT_EXIT(
         {
             // The stop writes to standard output; send it where the death test reads.
@@ -217,7 +224,6 @@ TEST_F(BattleSites, ExhaustedHeapStopsWithError203) {
         },
         ::testing::ExitedWithCode(203), "Runtime error 203 at ");
 }
-#endif
 
 }  // namespace
 }  // namespace morv::simulation::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@ struct FullBirthCase {
     TypedRules rules;
     CellState everywhere;
 };
+
+std::ostream& operator<<(std::ostream& out, const FullBirthCase& c) {
+    return out << c.name;
+}
 
 class FullBirth : public FieldTest, public ::testing::WithParamInterface<FullBirthCase> {};
 
@@ -91,6 +97,10 @@ struct EdgeFightCase {
     int goodX, goodY, badX, badY;
 };
 
+std::ostream& operator<<(std::ostream& out, const EdgeFightCase& c) {
+    return out << "good " << c.goodX << "," << c.goodY << " bad " << c.badX << "," << c.badY;
+}
+
 class EdgeFight : public FieldTest, public ::testing::WithParamInterface<EdgeFightCase> {};
 
 TEST_P(EdgeFight, MobilisesBothSurvivors) {
@@ -124,6 +134,10 @@ struct CountCase {
     int goods, bads, bonus;
 };
 
+std::ostream& operator<<(std::ostream& out, const CountCase& c) {
+    return out << c.goods << " goods " << c.bads << " bads";
+}
+
 class StrengthCount : public FieldTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(StrengthCount, DropsTheFractionWhateverItsSign) {
@@ -152,6 +166,10 @@ struct BonusCase {
     int difference;
     CellState emptyLeaningBad, badLeaningBad, emptyLeaningGood, goodLeaningGood;
 };
+
+std::ostream& operator<<(std::ostream& out, const BonusCase& c) {
+    return out << "difference " << c.difference;
+}
 
 class StrengthInBattle : public FieldTest, public ::testing::WithParamInterface<BonusCase> {};
 
@@ -193,6 +211,10 @@ std::string nameOf(const char* text) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     }
     return name;
+}
+
+std::ostream& operator<<(std::ostream& out, const CellCase& c) {
+    return out << c.name;
 }
 
 class CentreRule : public FieldTest, public ::testing::WithParamInterface<CellCase> {};
@@ -374,6 +396,10 @@ struct SupportCase {
     CellState support;
     CellState expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const SupportCase& c) {
+    return out << c.name;
+}
 
 class SquareCentre : public FieldTest, public ::testing::WithParamInterface<SupportCase> {};
 

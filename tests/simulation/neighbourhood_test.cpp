@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,10 @@ struct BlockCase {
 
 std::string describe(const BlockCase& c) {
     return std::string(c.top) + "/" + std::string(c.middle) + "/" + std::string(c.bottom);
+}
+
+std::ostream& operator<<(std::ostream& out, const BlockCase& c) {
+    return out << describe(c);
 }
 
 // Where a block is centred: away from the edges, on each edge and in each corner.
@@ -94,6 +100,10 @@ struct EdgeCase {
     bool fighting;
     int score;
 };
+
+std::ostream& operator<<(std::ostream& out, const EdgeCase& c) {
+    return out << c.name;
+}
 
 class EdgeBlock : public FieldTest, public ::testing::WithParamInterface<EdgeCase> {};
 

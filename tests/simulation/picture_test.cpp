@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,6 +93,11 @@ struct ForeignCell {
     int x, y;
     char value;
 };
+
+std::ostream& operator<<(std::ostream& out, const ForeignCell& c) {
+    return out << "byte " << static_cast<int>(static_cast<unsigned char>(c.value)) << " at " << c.x
+               << "," << c.y;
+}
 
 class CommitForeignCell : public FieldTest, public ::testing::WithParamInterface<ForeignCell> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "field_fixture.hpp"
 
 namespace morv::simulation::testing {
@@ -13,6 +15,11 @@ struct ReachCase {
     int supportX, supportY;
     bool reached;
 };
+
+std::ostream& operator<<(std::ostream& out, const ReachCase& c) {
+    return out << (c.goodSide ? "good" : "bad") << " at " << c.x << "," << c.y << ", support at "
+               << c.supportX << "," << c.supportY;
+}
 
 class Rebel : public FieldTest, public ::testing::WithParamInterface<ReachCase> {};
 
