@@ -219,7 +219,10 @@ HeadlessFrontEnd::HeadlessFrontEnd(int inputFd, int outputFd)
 }
 
 HeadlessFrontEnd::~HeadlessFrontEnd() {
-    shutdown();
+    if (--liveFrontEnds == 0) {
+        restoreTerminal();
+        restoreSignalHandlers();
+    }
 }
 
 void HeadlessFrontEnd::shutdown() {

@@ -12,6 +12,7 @@
 #include "platform/screen.hpp"
 #include "platform/speaker_recording.hpp"
 #include "platform/system.hpp"
+#include "platform/window_front_end.hpp"
 
 namespace morv::platform {
 
@@ -19,11 +20,19 @@ namespace {
 
 // The one place that decides which front end a choice gets.
 std::unique_ptr<FrontEnd> frontEndFor(FrontEndChoice choice) {
+    std::string whyNot;
     switch (choice) {
         case FrontEndChoice::Window:
-            writeStandardError("morv: no window front end in this build; use --headless");
+            if (auto window = openWindowFrontEnd(whyNot)) {
+                return window;
+            }
+            writeStandardError("morv: " + whyNot);
             Halt(1);
         case FrontEndChoice::Automatic:
+            if (auto window = openWindowFrontEnd(whyNot)) {
+                return window;
+            }
+            break;
         case FrontEndChoice::Headless:
             break;
     }
@@ -48,7 +57,6 @@ void startPlatform(const PlatformOptions& options) {
     if (const char* fontDirectory = std::getenv("MORV_FONT_DIR")) {
         platformOptions.fontDirectory = fontDirectory;
     }
-    std::atexit(runExitHooksAtExit);
     setRuntimeErrorWriter(writeRuntimeErrorLine);
     if (!platformOptions.audioFile.empty() && !speakerRecording::start(platformOptions.audioFile)) {
         writeStandardError("morv: cannot create the sound recording " + platformOptions.audioFile);
@@ -56,6 +64,8 @@ void startPlatform(const PlatformOptions& options) {
     }
     setFrontEnd(frontEndFor(platformOptions.frontEnd));
     addExitHook([] { frontEnd().shutdown(); });
+    // Registered after the hooks exist, so that it runs before they are destroyed.
+    std::atexit(runExitHooksAtExit);
 }
 
 }  // namespace morv::platform

@@ -168,6 +168,13 @@ TEST_F(HeadlessFrontEndTest, DelayReallyWaits) {
 
 using HeadlessFrontEndDeathTest = HeadlessFrontEndTest;
 
+// An interrupt a tenth of a second from now, while the program waits.
+void interruptSoon() {
+    signal(SIGALRM, [](int) { raise(SIGINT); });
+    const itimerval soon{{0, 0}, {0, 100000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+}
+
 TEST_F(HeadlessFrontEndDeathTest, KeysBeforeTheEndOfInputAreReadThenItEndsAsCtrlBreak) {
     press("a");
     endInput();
@@ -235,9 +242,7 @@ TEST_F(HeadlessFrontEndDeathTest, AnInterruptEndsAWaitForAKey) {
     EXPECT_EXIT(
         {
             useHeadless();
-            signal(SIGALRM, [](int) { raise(SIGINT); });
-            itimerval soon{{0, 0}, {0, 100000}};
-            setitimer(ITIMER_REAL, &soon, nullptr);
+            interruptSoon();
             ReadKey();
             Halt(0);
         },
