@@ -4,7 +4,6 @@
 
 #include <array>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,6 +111,23 @@ const std::string RuleCharacters = "2333423334";
 // What the pause dialogue writes before its questions: the empty line, then the
 // echo of the Enter that ends the discarded line.
 const std::string PauseStart = "\n\n";
+
+// "Runtime error NNN at SSSS:OOOO." and its line end, SSSS and OOOO upper-case hexadecimal.
+bool isRuntimeErrorLine(std::string_view line, std::string_view number) {
+    const std::string head = "Runtime error " + std::string(number) + " at ";
+    if (line.size() != head.size() + 11 || !line.starts_with(head) || !line.ends_with(".\n")) {
+        return false;
+    }
+    const std::string_view location = line.substr(head.size(), 9);
+    for (std::size_t i = 0; i < location.size(); ++i) {
+        const char c = location[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (i == 4 ? c != ':' : !hex) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string asked(const std::string& prompt, const std::string& typed) {
     return prompt + typed + "\n";
@@ -355,8 +371,7 @@ TEST_F(Game, InvalidRuleNumberStopsWithError106) {
                                "Give the existence interval of the life of the goods\n" +
                                " ( Between 0 and 8 ) :\n2 x\n";
     ASSERT_EQ(result.output.substr(0, before.size()), before);
-    EXPECT_TRUE(std::regex_match(result.output.substr(before.size()),
-                                 std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+    EXPECT_TRUE(isRuntimeErrorLine(result.output.substr(before.size()), "106"))
         << result.output.substr(before.size());
 }
 
@@ -364,8 +379,10 @@ TEST_F(Game, RuleNumberOutOfRangeStopsWithError201) {
     const auto result =
         run({"--headless"}, "\r" + std::string("y\r") + "n\r" + "2 3\r3 3\r40000\r");
     EXPECT_EQ(result.exitCode, 201);
-    EXPECT_TRUE(std::regex_search(
-        result.output, std::regex("\n40000\nRuntime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$")))
+    const std::string before = "\n40000\n";
+    const std::size_t at = result.output.rfind(before);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_TRUE(isRuntimeErrorLine(result.output.substr(at + before.size()), "201"))
         << result.output;
 }
 
@@ -375,8 +392,7 @@ TEST_F(Game, MissingPictureFileStopsWithError2) {
     const std::string before = Title + "\n" + Banner + asked(Insurrection, "y") + asked(Load, "y") +
                                LoadName + "missing.mor\n";
     ASSERT_EQ(result.output.substr(0, before.size()), before);
-    EXPECT_TRUE(std::regex_match(result.output.substr(before.size()),
-                                 std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+    EXPECT_TRUE(isRuntimeErrorLine(result.output.substr(before.size()), "002"))
         << result.output.substr(before.size());
 }
 

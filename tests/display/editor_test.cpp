@@ -86,6 +86,10 @@ struct MoveCase {
     std::string expected;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditorMoves : public Editor, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(EditorMoves, CursorEndsWhereInsertPutsTheGood) {
