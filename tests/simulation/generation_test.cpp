@@ -66,6 +66,16 @@ TEST_F(Generation, RowOfThreeOscillates) {
               (Units{{{10, 10}, Good}, {{11, 10}, Good}, {{12, 10}, Good}}));
 }
 
+TEST_F(Generation, RowOfThreeOscillatesAcrossTheCorner) {
+    draw(100, 0, Good);
+    draw(0, 0, Good);
+    draw(1, 0, Good);
+    step();
+    EXPECT_EQ(unitsOf(currentPicture), (Units{{{0, 100}, Good}, {{0, 0}, Good}, {{0, 1}, Good}}));
+    step();
+    EXPECT_EQ(unitsOf(currentPicture), (Units{{{100, 0}, Good}, {{0, 0}, Good}, {{1, 0}, Good}}));
+}
+
 TEST_F(Generation, MilitaryUnitScoresItsOwnWeight) {
     useRules({2, 3, 3, 3, 2, 2, 3, 3, 3, 9});
     draw(10, 10, {"111"});
@@ -344,6 +354,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "...",
                  false,
                  '0'},
+        // Rule values are 16-bit: 264 is not 8, and an interval below every score
+        // makes any plain unit over-crowded.
+        CellCase{"good military number beyond a byte",
+                 {0, 300, 3, 3, 264, 0, 300, 3, 3, 264},
+                 "111",
+                 "111",
+                 "111",
+                 false,
+                 '1'},
+        CellCase{"bad military number beyond a byte",
+                 {0, 300, 3, 3, 264, 0, 300, 3, 3, 264},
+                 "222",
+                 "222",
+                 "222",
+                 false,
+                 '2'},
+        CellCase{"good interval below every score",
+                 {5, -100, 3, 3, 9, 2, 3, 3, 3, 9},
+                 "...",
+                 ".1.",
+                 "...",
+                 false,
+                 '2'},
+        CellCase{"bad interval above every score",
+                 {2, 3, 3, 3, 9, 5, -100, 3, 3, 9},
+                 "...",
+                 ".2.",
+                 "...",
+                 false,
+                 '1'},
         // Military units: their full score, their own weight included; they never rebel.
         CellCase{"military bad stays", Interval24Military3, "2..", ".4.", "...", false, '4'},
         CellCase{"lone military bad drops back", Interval24Military3, "...", ".4.", "...", false,
