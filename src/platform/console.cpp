@@ -71,7 +71,9 @@ bool lineUsedUp() {
 }
 
 // The next unread character, typing a new line first when the last is used up.
+// Every read is a keyboard read, even from what was typed before: Ctrl-Break ends it.
 char peekCharacter() {
+    keyboard::checkBreak();
     if (lineUsedUp()) {
         typeLine();
     }

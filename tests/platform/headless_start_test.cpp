@@ -63,11 +63,12 @@ PlatformOptions headless() {
 TEST(PlatformStart, RuntimeErrorLineGoesToStandardOutputOnceAndToTheTextScreen) {
     const ChildRun run = runChild([] {
         startPlatform(headless());
+        ClrScr();
         Write("before ");
         addExitHook([] {
             // The text screen holds the line too: the window front end shows it there.
-            const std::string cells(screen::textCells.begin(), screen::textCells.begin() + 7);
-            if (cells != "before ") {
+            const std::string cells(screen::textCells.begin(), screen::textCells.begin() + 21);
+            if (cells != "before Runtime error ") {
                 _exit(94);
             }
         });

@@ -145,6 +145,19 @@ INSTANTIATE_TEST_SUITE_P(Operations, CtrlBreakEnds,
                                            BreakPoint{"ReadLn", [] { ReadLn(); }}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(KeyboardDeathTest, CtrlBreakEndsAReadFromTheLineAlreadyTyped) {
+    EXPECT_EXIT(
+        {
+            typeKeys("ab\r");
+            char c = 0;
+            Read(c);
+            keyboard::pushCtrlBreak();
+            Read(c);
+            Halt(0);
+        },
+        ::testing::ExitedWithCode(CtrlBreakExitCode), "");
+}
+
 TEST_F(KeyboardDeathTest, CtrlBreakWaitsForTheNextReadOrOutput) {
     EXPECT_EXIT(
         {
