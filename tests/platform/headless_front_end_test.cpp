@@ -4,6 +4,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,6 +97,26 @@ TEST_F(HeadlessFrontEndTest, ClearingWritesNothingWhenOutputIsNoTerminal) {
     frontEnd().displayModeChanged();
     Write("b");
     EXPECT_EQ(screen(), "ab");
+}
+
+TEST_F(HeadlessFrontEndTest, ClearingATerminalUsesTheUsualEscapeSequence) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    setFrontEnd(std::make_unique<HeadlessFrontEnd>(inputFd_, terminal));
+    ClrScr();
+    pollfd shown{master, POLLIN, 0};
+    ASSERT_EQ(poll(&shown, 1, 1000), 1);
+    char buffer[64];
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+              "\x1b[H\x1b[2J");
+    setFrontEnd(nullptr);
+    close(terminal);
+    close(master);
 }
 
 TEST_F(HeadlessFrontEndTest, BytesBecomeQueuedKeys) {
