@@ -43,7 +43,7 @@ std::string times(int n, const std::string& key) {
 
 const std::string Title =
     "       MORV - a graphic simulation of two civilisations\n"
-    "       Version 1.0.0, built with C++20 for Linux\n"
+    "       Version " MORV_VERSION ", built with C++20 for Linux\n"
     "       Source and README: see the project folder; run morv --help\n"
     "       If you like this program please send $5 to the above address : \n"
     "       you'll get further version of this game.\n"
@@ -412,7 +412,7 @@ TEST_F(Game, HelpVersionAndWrongOptions) {
 
     const auto version = run({"--version"}, "");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, "morv 1.0.0\n");
+    EXPECT_EQ(version.output, "morv " MORV_VERSION "\n");
 
     const auto wrong = run({"--pause-after", "zero"}, "");
     EXPECT_EQ(wrong.exitCode, 64);

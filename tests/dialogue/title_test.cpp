@@ -124,7 +124,7 @@ TEST(PlayNextNote, AWholePassLasts39Point4SecondsWithThePause) {
 
 const std::string ExpectedTitle =
     "       MORV - a graphic simulation of two civilisations\n"
-    "       Version 1.0.0, built with C++20 for Linux\n"
+    "       Version " MORV_VERSION ", built with C++20 for Linux\n"
     "       Source and README: see the project folder; run morv --help\n"
     "       If you like this program please send $5 to the above address : \n"
     "       you'll get further version of this game.\n"
