@@ -1,0 +1,396 @@
+// The window front end: the screen model shown in an SDL window, keys from it,
+// the speaker through SDL audio.
+#include "platform/window_front_end.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+#include "platform/start.hpp"
+#include "platform/system.hpp"
+
+namespace morv::platform {
+
+namespace {
+
+using window::WindowKey;
+
+constexpr const char* WindowTitle = "MORV";
+constexpr const char* FontFile = "cp850-8x16.psf.gz";
+constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
+constexpr double DefaultRefreshHz = 60;
+constexpr int AudioSampleRate = 48000;
+constexpr int AudioBufferSamples = 256;  // about 5 ms: a note starts well within 30 ms
+constexpr double Never = std::numeric_limits<double>::infinity();
+constexpr double LongestWaitMs = 1000;
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool keyboardWaiting() {
+    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
+}
+
+void audioCallback(void* userData, Uint8* stream, int length) {
+    auto* wave = static_cast<window::SquareWave*>(userData);
+    window::renderSquareWave(*wave,
+                             std::span<float>(reinterpret_cast<float*>(stream),
+                                              static_cast<std::size_t>(length) / sizeof(float)));
+}
+
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, PsfFont font)
+        : window_(window),
+          renderer_(renderer),
+          texture_(texture),
+          font_(std::move(font)),
+          picture_(static_cast<std::size_t>(window::PictureWidth) * window::PictureHeight) {
+        int displayIndex = SDL_GetWindowDisplayIndex(window_);
+        SDL_DisplayMode mode{};
+        const bool known = displayIndex >= 0 &&
+                           SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 &&
+                           mode.refresh_rate > 0;
+        frames_.periodMs = 1000.0 / (known ? mode.refresh_rate : DefaultRefreshHz);
+        if (platformOptions.speed > 0) {
+            generations_.periodMs = 1000.0 / platformOptions.speed;
+        }
+        SDL_StartTextInput();
+        if (!platformOptions.mute) {
+            openAudio();
+        }
+    }
+
+    ~WindowFrontEnd() override { shutdown(); }
+
+    void textWritten(std::string_view) override { dirty_ = true; }
+    void textCleared() override { dirty_ = true; }
+    void displayModeChanged() override { dirty_ = true; }
+    void graphicsDrawn() override { dirty_ = true; }
+
+    void pollInput(bool wait) override {
+        takeEvents();
+        if (wait) {
+            while (!keyboardWaiting()) {
+                refresh();
+                waitForEvents(nextWakeMs());
+            }
+            refresh();
+            return;
+        }
+        if (screen::displayMode == screen::DisplayMode::Graphics) {
+            paceRun();
+        } else {
+            refresh();
+        }
+    }
+
+    void sound(std::uint16_t hz) override {
+        if (audio_ == 0) {
+            return;
+        }
+        SDL_LockAudioDevice(audio_);
+        window::setTone(wave_, hz);
+        SDL_UnlockAudioDevice(audio_);
+    }
+
+    void delay(std::uint16_t ms) override {
+        const double deadline = nowMs() + ms;
+        for (;;) {
+            takeEvents();
+            if (keyboard::breakPending()) {
+                return;
+            }
+            const double now = nowMs();
+            if (now >= deadline) {
+                return;
+            }
+            // A present can wait for the display's refresh: only start one that
+            // ends before the delay does.
+            if (deadline - now > frames_.periodMs) {
+                refresh();
+                waitForEvents(std::min(deadline, nextWakeMs()));
+            } else {
+                waitForEvents(deadline);
+            }
+        }
+    }
+
+    void runtimeErrorReported(const std::string& line) override { writeStandardError(line); }
+
+    void shutdown() override {
+        if (audio_ != 0) {
+            SDL_CloseAudioDevice(audio_);
+            audio_ = 0;
+        }
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        if (renderer_ != nullptr) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_Quit();
+        }
+    }
+
+  private:
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            writeStandardError(std::string("morv: no sound: ") + SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = AudioSampleRate;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 1;
+        wanted.samples = AudioBufferSamples;
+        wanted.callback = audioCallback;
+        wanted.userdata = &wave_;
+        SDL_AudioSpec obtained{};
+        audio_ =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio_ == 0) {
+            writeStandardError(std::string("morv: no sound: ") + SDL_GetError());
+            return;
+        }
+        wave_.sampleRate = obtained.freq;
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    void takeEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+    }
+
+    // Sleeps until an event comes or the time is reached, then takes the events in.
+    void waitForEvents(double untilMs) {
+        const double remaining = std::min(untilMs - nowMs(), LongestWaitMs);
+        if (remaining > 0) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(remaining))) != 0) {
+                handle(event);
+            }
+        }
+        takeEvents();
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                keyboard::pushCtrlBreak();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    keyboard::pushCtrlBreak();
+                } else {
+                    // Exposed, resized, shown again: draw it anew.
+                    dirty_ = true;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                dirty_ = true;
+                break;
+            case SDL_KEYDOWN:
+                keyDown(event.key);
+                break;
+            case SDL_TEXTINPUT:
+                for (std::uint8_t character : window::cp850FromUtf8(event.text.text)) {
+                    keyboard::pushKey(character);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void keyDown(const SDL_KeyboardEvent& event) {
+        const WindowKey key =
+            window::keyForKeyDown(event.keysym.sym, event.keysym.scancode, event.keysym.mod);
+        switch (key.kind) {
+            case WindowKey::Kind::None:
+                break;
+            case WindowKey::Kind::Character:
+                keyboard::pushKey(key.code);
+                break;
+            case WindowKey::Kind::Extended:
+                keyboard::pushExtendedKey(key.code);
+                break;
+            case WindowKey::Kind::CtrlBreak:
+                keyboard::pushCtrlBreak();
+                break;
+            case WindowKey::Kind::ToggleFullscreen:
+                if (event.repeat == 0) {
+                    toggleFullscreen();
+                }
+                break;
+        }
+    }
+
+    void toggleFullscreen() {
+        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        dirty_ = true;
+    }
+
+    bool textMode() const { return screen::displayMode == screen::DisplayMode::Text; }
+
+    bool cursorShown(double now) const {
+        return textMode() && static_cast<long long>(now / CursorPhaseMs) % 2 == 0;
+    }
+
+    // When the picture next needs attention: the next frame when something is
+    // to be shown, the cursor's next blink in text mode.
+    double nextWakeMs() const {
+        double wake = dirty_ ? frames_.nextFrameMs : Never;
+        if (textMode()) {
+            const double now = nowMs();
+            wake = std::min(wake, (std::floor(now / CursorPhaseMs) + 1) * CursorPhaseMs);
+        }
+        return wake;
+    }
+
+    // Presents what changed when a frame is due.
+    void refresh() {
+        const double now = nowMs();
+        if (cursorShown(now) != cursorWasShown_) {
+            dirty_ = true;
+        }
+        if (dirty_ && window::frameDue(frames_, now)) {
+            present(now);
+        }
+    }
+
+    void present(double now) {
+        const bool cursor = cursorShown(now);
+        if (textMode()) {
+            window::composeTextPicture(picture_, font_, cursor);
+        } else {
+            window::composeGraphicsPicture(picture_);
+        }
+        cursorWasShown_ = cursor;
+        dirty_ = false;
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(),
+                          window::PictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        const window::Placement placement = window::placePicture(width, height);
+        const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+        window::framePresented(frames_, now);
+    }
+
+    // Called before every generation of a run: shows the last one and keeps the
+    // pace the command line asked for. A key typed meanwhile ends the wait.
+    void paceRun() {
+        const int speed = platformOptions.speed;
+        if (speed == 0) {
+            while (!window::frameDue(frames_, nowMs()) && !keyboardWaiting()) {
+                waitForEvents(frames_.nextFrameMs);
+            }
+            refresh();
+            return;
+        }
+        if (speed > 0) {
+            while (nowMs() < generations_.nextGenerationMs && !keyboardWaiting()) {
+                refresh();
+                waitForEvents(std::min(generations_.nextGenerationMs, nextWakeMs()));
+            }
+            refresh();
+            window::generationStarted(generations_, nowMs());
+            return;
+        }
+        refresh();
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    PsfFont font_;
+    std::vector<std::uint32_t> picture_;
+    window::FrameClock frames_;
+    window::GenerationClock generations_;
+    bool dirty_ = true;
+    bool cursorWasShown_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    window::SquareWave wave_;
+};
+
+bool displayNamed() {
+    return std::getenv("SDL_VIDEODRIVER") != nullptr || std::getenv("DISPLAY") != nullptr ||
+           std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
+    // Without a desktop's display SDL could take over the console's screen.
+    if (!displayNamed()) {
+        whyNot = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
+    const std::string fontPath = platformOptions.fontDirectory + "/" + FontFile;
+    std::optional<PsfFont> font = readPsfFont(fontPath);
+    if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
+        whyNot = "cannot read the 8 x 16 console font " + fontPath;
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = window::largestScale(usable.w, usable.h);
+    SDL_Window* window = SDL_CreateWindow(
+        WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::PictureWidth * scale,
+        window::PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    if (window != nullptr) {
+        SDL_SetWindowMinimumSize(window, window::PictureWidth, window::PictureHeight);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer == nullptr) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (renderer != nullptr) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    window::PictureWidth, window::PictureHeight);
+    }
+    if (texture == nullptr) {
+        whyNot = std::string("cannot open a window: ") + SDL_GetError();
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::make_unique<WindowFrontEnd>(window, renderer, texture, std::move(*font));
+}
+
+}  // namespace morv::platform

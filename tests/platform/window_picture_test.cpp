@@ -1,0 +1,277 @@
+// The window's picture of the screen model, its scaling and its pacing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.hpp"
+#include "platform/window_front_end.hpp"
+
+namespace morv::platform::window {
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    int width;
+    int height;
+    Placement expected;
+};
+
+class PlacePictureTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(PlacePictureTest, LargestWholeFactorCentred) {
+    const ScaleCase& c = GetParam();
+    const Placement placement = placePicture(c.width, c.height);
+    EXPECT_EQ(placement.scale, c.expected.scale);
+    EXPECT_EQ(placement.x, c.expected.x);
+    EXPECT_EQ(placement.y, c.expected.y);
+    EXPECT_EQ(placement.width, c.expected.width);
+    EXPECT_EQ(placement.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawables, PlacePictureTest,
+    ::testing::Values(
+        ScaleCase{"Exact", 640, 480, {1, 0, 0, 640, 480}},
+        ScaleCase{"ExactDouble", 1280, 960, {2, 0, 0, 1280, 960}},
+        ScaleCase{"FullHdIsLimitedByHeight", 1920, 1080, {2, 320, 60, 1280, 960}},
+        ScaleCase{"WideWindowBordersLeftAndRight", 2000, 960, {2, 360, 0, 1280, 960}},
+        ScaleCase{"TallWindowBordersAboveAndBelow", 1300, 1500, {2, 10, 270, 1280, 960}},
+        ScaleCase{"JustShortOfDoubleStaysSingle", 1279, 959, {1, 319, 239, 640, 480}},
+        ScaleCase{"HiDpiDrawable", 2560, 1920, {4, 0, 0, 2560, 1920}},
+        ScaleCase{"FourK", 3840, 2160, {4, 640, 120, 2560, 1920}},
+        ScaleCase{"SmallerThanThePictureShowsItsCorner", 500, 300, {1, 0, 0, 640, 480}},
+        ScaleCase{"OddBorderRoundsDown", 641, 481, {1, 0, 0, 640, 480}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LargestScaleTest, DesktopAreas) {
+    EXPECT_EQ(largestScale(1024, 768), 1);
+    EXPECT_EQ(largestScale(1920, 1040), 2);
+    EXPECT_EQ(largestScale(2560, 1400), 2);
+    EXPECT_EQ(largestScale(2560, 1440), 3);
+    EXPECT_EQ(largestScale(800, 400), 1);  // too small still gives 1
+    EXPECT_EQ(largestScale(0, 0), 1);
+}
+
+TEST(TextStretchTest, EveryTextRowShownOnceOrTwiceInOrder) {
+    std::array<int, TextPixelRows> shown{};
+    int previous = 0;
+    for (int y = 0; y < PictureHeight; ++y) {
+        const int row = textPixelRowFor(y);
+        ASSERT_GE(row, previous) << "picture row " << y;
+        ASSERT_LE(row, previous + 1) << "picture row " << y;
+        ASSERT_LT(row, TextPixelRows);
+        ++shown[static_cast<std::size_t>(row)];
+        previous = row;
+    }
+    for (int row = 0; row < TextPixelRows; ++row) {
+        EXPECT_TRUE(shown[static_cast<std::size_t>(row)] == 1 ||
+                    shown[static_cast<std::size_t>(row)] == 2)
+            << "text row " << row << " shown " << shown[static_cast<std::size_t>(row)];
+    }
+    EXPECT_EQ(textPixelRowFor(0), 0);
+    EXPECT_EQ(textPixelRowFor(PictureHeight - 1), TextPixelRows - 1);
+}
+
+constexpr std::uint32_t Grey = 0xAAAAAA;
+constexpr std::uint32_t Black = 0x000000;
+
+// An 8 x 16 font in which glyph 0 and '#' are solid blocks, 'L' is a left
+// column with a bottom line, and everything else is blank.
+PsfFont fixtureFont() {
+    PsfFont font;
+    font.width = 8;
+    font.height = 16;
+    font.glyphCount = 256;
+    font.bytesPerRow = 1;
+    font.glyphs.assign(256 * 16, 0);
+    for (int line = 0; line < 16; ++line) {
+        font.glyphs[static_cast<std::size_t>(0 * 16 + line)] = 0xFF;
+        font.glyphs[static_cast<std::size_t>('#' * 16 + line)] = 0xFF;
+        font.glyphs[static_cast<std::size_t>('L' * 16 + line)] = line == 15 ? 0xFF : 0x80;
+    }
+    return font;
+}
+
+// The lit pixels of a picture within a rectangle drawn as rows of '#' and '.'.
+std::vector<std::string> drawn(const std::vector<std::uint32_t>& picture, int left, int top,
+                               int width, int height) {
+    std::vector<std::string> rows;
+    for (int y = top; y < top + height; ++y) {
+        std::string row;
+        for (int x = left; x < left + width; ++x) {
+            const std::uint32_t pixel = picture[static_cast<std::size_t>(y * PictureWidth + x)];
+            row += pixel == Grey ? '#' : pixel == Black ? '.' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::size_t litPixels(const std::vector<std::uint32_t>& picture) {
+    return static_cast<std::size_t>(std::count(picture.begin(), picture.end(), Grey));
+}
+
+class TextPictureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen::clearText();
+        screen::cursorColumn = 79;
+        screen::cursorRow = 24;
+    }
+    void TearDown() override { screen::clearText(); }
+
+    void put(int row, int column, std::uint8_t character) {
+        screen::textCells[static_cast<std::size_t>(row * screen::TextColumns + column)] = character;
+    }
+
+    std::vector<std::uint32_t> compose(bool cursorShown) {
+        std::vector<std::uint32_t> picture(PictureWidth * PictureHeight, 0x123456);
+        composeTextPicture(picture, font, cursorShown);
+        return picture;
+    }
+
+    PsfFont font = fixtureFont();
+};
+
+TEST_F(TextPictureTest, BlankScreenIsBlack) {
+    const auto picture = compose(false);
+    EXPECT_EQ(std::count(picture.begin(), picture.end(), Black), PictureWidth * PictureHeight);
+}
+
+TEST_F(TextPictureTest, CellIsStretchedToNineteenOrTwentyRowsAtItsPlace) {
+    // Text row 2 holds text pixel rows 32..47, shown on picture rows 39..57.
+    put(2, 3, '#');
+    const auto picture = compose(false);
+    EXPECT_EQ(litPixels(picture), 8u * 19u);
+    for (int y = 39; y <= 57; ++y) {
+        EXPECT_EQ(drawn(picture, 23, y, 10, 1)[0], ".########.") << "picture row " << y;
+    }
+    EXPECT_EQ(drawn(picture, 23, 38, 10, 1)[0], "..........");
+    EXPECT_EQ(drawn(picture, 23, 58, 10, 1)[0], "..........");
+}
+
+TEST_F(TextPictureTest, GlyphShapeAndLastCell) {
+    // Row 24 holds text pixel rows 384..399, shown on picture rows 461..479.
+    put(24, 79, 'L');
+    const auto picture = compose(false);
+    std::vector<std::string> expected{"........."};    // row 460 belongs to text row 23
+    expected.insert(expected.end(), 18, ".#.......");  // lines 0..14 on rows 461..478
+    expected.push_back(".########");                   // line 15, shown once on row 479
+    EXPECT_EQ(drawn(picture, 631, 460, 9, 20), expected);
+}
+
+TEST_F(TextPictureTest, CellHoldingZeroIsBlank) {
+    // The model starts with zero bytes; they show as blanks, not as glyph 0.
+    screen::textCells.fill(0);
+    EXPECT_EQ(litPixels(compose(false)), 0u);
+}
+
+TEST_F(TextPictureTest, CursorUnderlinesTheCellWhereTheNextCharacterGoes) {
+    screen::cursorColumn = 10;
+    screen::cursorRow = 5;
+    // Lines 13 and 14 of text row 5 are text pixel rows 93 and 94: picture rows 112, 113.
+    const auto shown = compose(true);
+    EXPECT_EQ(litPixels(shown), 16u);
+    EXPECT_EQ(drawn(shown, 79, 111, 10, 4),
+              (std::vector<std::string>{"..........", ".########.", ".########.", ".........."}));
+    EXPECT_EQ(litPixels(compose(false)), 0u);
+}
+
+TEST_F(TextPictureTest, CursorPastTheLastColumnStaysOnTheScreen) {
+    screen::cursorColumn = 80;
+    screen::cursorRow = 24;
+    const auto picture = compose(true);
+    EXPECT_EQ(litPixels(picture), 16u);
+    EXPECT_EQ(drawn(picture, 632, 477, 8, 2), (std::vector<std::string>{"########", "########"}));
+}
+
+TEST(GraphicsPictureTest, PixelForPixelInThePaletteColours) {
+    screen::framebuffer.fill(0);
+    const auto set = [](int x, int y, std::uint8_t colour) {
+        screen::framebuffer[static_cast<std::size_t>(y * screen::GraphWidth + x)] = colour;
+    };
+    set(0, 0, 1);
+    set(1, 1, 2);
+    set(639, 0, 4);
+    set(0, 479, 14);
+    set(639, 479, 15);
+    set(320, 240, 7);
+    std::vector<std::uint32_t> picture(PictureWidth * PictureHeight, 0x123456);
+    composeGraphicsPicture(picture);
+    const auto at = [&](int x, int y) {
+        return picture[static_cast<std::size_t>(y * PictureWidth + x)];
+    };
+    EXPECT_EQ(at(0, 0), 0x0000AAu);
+    EXPECT_EQ(at(1, 1), 0x00AA00u);
+    EXPECT_EQ(at(639, 0), 0xAA0000u);
+    EXPECT_EQ(at(0, 479), 0xFFFF55u);
+    EXPECT_EQ(at(639, 479), 0xFFFFFFu);
+    EXPECT_EQ(at(320, 240), 0xAAAAAAu);
+    EXPECT_EQ(at(1, 0), 0x000000u);
+    EXPECT_EQ(std::count(picture.begin(), picture.end(), 0x000000u),
+              PictureWidth * PictureHeight - 6);
+    screen::framebuffer.fill(0);
+}
+
+TEST(FrameClockTest, OnTimeFramesKeepTheBeat) {
+    FrameClock clock{10.0, 1000.0};
+    EXPECT_FALSE(frameDue(clock, 999.9));
+    EXPECT_TRUE(frameDue(clock, 1000.0));
+    framePresented(clock, 1000.0);
+    EXPECT_DOUBLE_EQ(clock.nextFrameMs, 1010.0);
+    framePresented(clock, 1012.0);  // a little late still keeps the beat
+    EXPECT_DOUBLE_EQ(clock.nextFrameMs, 1020.0);
+}
+
+TEST(FrameClockTest, LateFrameWaitsForTheNextBeat) {
+    FrameClock clock{10.0, 1000.0};
+    framePresented(clock, 1035.0);
+    EXPECT_DOUBLE_EQ(clock.nextFrameMs, 1040.0);
+    framePresented(clock, 1040.0);
+    EXPECT_DOUBLE_EQ(clock.nextFrameMs, 1050.0);
+    framePresented(clock, 1060.0);  // exactly on a later beat: the one after it
+    EXPECT_DOUBLE_EQ(clock.nextFrameMs, 1070.0);
+}
+
+TEST(FrameClockTest, AtMostOneFramePerRefreshWhateverThePolling) {
+    // Polled at uneven times, as the steps of a run come: never two frames
+    // within one refresh period, and none skipped while polling is frequent.
+    FrameClock clock{16.0, 0.0};
+    std::vector<double> frames;
+    double now = 0;
+    for (int i = 0; i < 2000; ++i) {
+        now += 0.5 + (i % 7) * 0.9;
+        if (frameDue(clock, now)) {
+            frames.push_back(now);
+            framePresented(clock, now);
+        }
+    }
+    ASSERT_GT(frames.size(), 2u);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GE(std::floor(frames[i] / 16.0), std::floor(frames[i - 1] / 16.0) + 1) << i;
+    }
+    const double expectedFrames = now / 16.0;
+    EXPECT_GE(static_cast<double>(frames.size()), expectedFrames - 2);
+    EXPECT_LE(static_cast<double>(frames.size()), expectedFrames + 1);
+}
+
+TEST(GenerationClockTest, SetSpeedAndNoBurstAfterASlowStep) {
+    GenerationClock clock{100.0, 0.0};
+    generationStarted(clock, 0.0);
+    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 100.0);
+    generationStarted(clock, 100.5);
+    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 200.0);
+    // A step that took 450 ms: the next generation may start at once, but the
+    // ones after it keep the speed again instead of catching up.
+    generationStarted(clock, 650.0);
+    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 650.0);
+    generationStarted(clock, 650.0);
+    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 750.0);
+}
+
+}  // namespace
+}  // namespace morv::platform::window
