@@ -1,6 +1,7 @@
 #pragma once
 // The console's line input buffer: the last typed line, carriage return and
 // line feed included, and how much of it the reads have taken.
+#include <cstddef>
 #include <string_view>
 
 namespace morv::platform::lineInput {
