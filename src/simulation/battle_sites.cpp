@@ -1,5 +1,6 @@
 #include "simulation/battle_sites.hpp"
 
+#include <array>
 #include <new>
 
 #include "platform/run_time.hpp"
@@ -23,19 +24,32 @@ constexpr std::int16_t MobilisationReach = 2;  // the 5 x 5 block around a site
     platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
 }
 
-void promote(CellState& cell) {
-    if (cell == Good) {
-        cell = MilitaryGood;
-    } else if (cell == Bad) {
-        cell = MilitaryBad;
+// What a promotion makes of each byte: '1' becomes '3', '2' becomes '4', every
+// other value stays. A table keeps the 25 visits of a site free of branches.
+constexpr std::array<CellState, 256> promotionTable = [] {
+    std::array<CellState, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+        table[code] = static_cast<CellState>(code);
     }
+    table[static_cast<unsigned char>(Good)] = MilitaryGood;
+    table[static_cast<unsigned char>(Bad)] = MilitaryBad;
+    return table;
+}();
+
+void promote(CellState& cell) {
+    cell = promotionTable[static_cast<unsigned char>(cell)];
 }
 
 void mobiliseAround(const BattleSite& site) {
+    constexpr int Width = 2 * MobilisationReach + 1;
+    std::array<std::int16_t, Width> rows{};
+    for (int d = 0; d < Width; ++d) {
+        rows[d] = wrapCoordinate(static_cast<std::int16_t>(site.y - MobilisationReach + d));
+    }
     for (int i = site.x - MobilisationReach; i <= site.x + MobilisationReach; ++i) {
-        for (int j = site.y - MobilisationReach; j <= site.y + MobilisationReach; ++j) {
-            promote(nextPicture(wrapCoordinate(static_cast<std::int16_t>(i)),
-                                wrapCoordinate(static_cast<std::int16_t>(j))));
+        const std::int16_t column = wrapCoordinate(static_cast<std::int16_t>(i));
+        for (std::int16_t row : rows) {
+            promote(nextPicture(column, row));
         }
     }
 }

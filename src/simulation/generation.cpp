@@ -112,11 +112,14 @@ void computeGeneration() {
     countPlainUnits();
     strengthBonus = strengthBonusOf(goodCount, badCount);
 
+    static FieldScores scores;
+    scoreWholeField(scores);
     for (std::int16_t x = 0; x <= FieldMax; ++x) {
         for (std::int16_t y = 0; y <= FieldMax; ++y) {
-            bool fighting = false;
-            std::int16_t score = scoreNeighbourhood(static_cast<std::int8_t>(x),
-                                                    static_cast<std::int8_t>(y), fighting);
+            const int cell = x * FieldScores::Side + y;
+            const bool fighting = scores.fighting[cell];
+            // Widened with its sign, as every score of the rules is 16-bit.
+            std::int16_t score = scores.score[cell];
             if (fighting) {
                 score = static_cast<std::int16_t>(score + strengthBonus);
                 pushBattleSite(x, y, battleSites);

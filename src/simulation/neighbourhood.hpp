@@ -8,3 +8,23 @@ namespace morv::simulation {
 std::int8_t scoreNeighbourhood(std::int8_t x, std::int8_t y, bool& fighting);
 
 }  // namespace morv::simulation
+
+#include <array>
+
+#include "simulation/picture.hpp"
+
+namespace morv::simulation {
+
+// The score and fighting flag of every field cell of currentPicture at once,
+// indexed x * (FieldMax + 1) + y; each equals what scoreNeighbourhood gives for
+// that cell. The generation step uses it because it tallies each block from
+// column sums instead of reading nine cells per cell.
+struct FieldScores {
+    static constexpr int Side = FieldMax + 1;
+    std::array<std::int8_t, Side * Side> score{};
+    std::array<bool, Side * Side> fighting{};
+};
+
+void scoreWholeField(FieldScores& scores);
+
+}  // namespace morv::simulation

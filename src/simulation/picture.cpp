@@ -4,16 +4,6 @@
 
 namespace morv::simulation {
 
-std::int16_t wrapCoordinate(std::int16_t v) {
-    if (v > FieldMax) {
-        return 0;
-    }
-    if (v < 0) {
-        return FieldMax;
-    }
-    return v;
-}
-
 void clearPicture(Picture& p) {
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {

@@ -54,7 +54,15 @@ inline bool insurrectionOff = false;
 inline bool optionsWanted = true;
 
 // A single fold, not a remainder: below 0 becomes 100, above 100 becomes 0.
-std::int16_t wrapCoordinate(std::int16_t v);
+constexpr std::int16_t wrapCoordinate(std::int16_t v) {
+    if (v > FieldMax) {
+        return 0;
+    }
+    if (v < 0) {
+        return FieldMax;
+    }
+    return v;
+}
 
 // Sets every field cell to '0'; the border ring keeps its contents.
 void clearPicture(Picture& p);
