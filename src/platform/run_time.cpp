@@ -38,14 +38,14 @@ std::uint16_t segmentOf(std::string_view file) {
 
 }  // namespace
 
-std::string runtimeErrorMessage(int code, const std::source_location& where) {
+std::string runtimeErrorMessage(int code, const CodeLocation& where) {
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", code,
-                  segmentOf(where.file_name()), static_cast<unsigned>(where.line() & 0xFFFF));
+                  segmentOf(where.file), where.line & 0xFFFFu);
     return text;
 }
 
-void runtimeError(int code, std::source_location where) {
+void runtimeError(int code, CodeLocation where) {
     runtimeErrorWriter()(runtimeErrorMessage(code, where));
     Halt(code);
 }
@@ -61,7 +61,9 @@ void setRuntimeErrorWriter(std::function<void(const std::string&)> writer) {
     runtimeErrorWriter() = std::move(writer);
 }
 
-void addExitHook(std::function<void()> hook) { exitHooks().push_back(std::move(hook)); }
+void addExitHook(std::function<void()> hook) {
+    exitHooks().push_back(std::move(hook));
+}
 
 void runExitHooks() {
     auto& hooks = exitHooks();

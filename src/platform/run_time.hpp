@@ -3,7 +3,6 @@
 // leave the terminal, the screenshot and the sound recording in order on every exit.
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 
 namespace morv::platform {
@@ -22,14 +21,25 @@ constexpr int HeapOverflow = 203;
 
 constexpr int CtrlBreakExitCode = 255;
 
+// The place in the source that stopped the program. The compiler builtins serve
+// where std::source_location is missing (clang 14 with libstdc++ 12).
+struct CodeLocation {
+    const char* file = "";
+    unsigned line = 0;
+
+    static constexpr CodeLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE()) {
+        return CodeLocation{file, line};
+    }
+};
+
 // "Runtime error NNN at SSSS:OOOO." with its line end; the location names the
 // source position that stopped the program.
-std::string runtimeErrorMessage(int code, const std::source_location& where);
+std::string runtimeErrorMessage(int code, const CodeLocation& where);
 
 // Writes that message to standard output (and to whatever the active front end
 // adds), then ends the program with the error number as exit code.
-[[noreturn]] void runtimeError(int code,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void runtimeError(int code, CodeLocation where = CodeLocation::current());
 
 // Ends the program with that exit code and no message.
 [[noreturn]] void Halt(int code);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -97,8 +96,7 @@ void forgetTemporary(const std::string& name) {
 
 // Drops a failed save: the stream is closed without a word, the temporary
 // removed, the target left as it was; then the run-time error stop.
-[[noreturn]] void failFile(TextFile& file, int code,
-                           std::source_location where = std::source_location::current()) {
+[[noreturn]] void failFile(TextFile& file, int code, CodeLocation where = CodeLocation::current()) {
     if (file.stream != nullptr) {
         std::fclose(file.stream);
         file.stream = nullptr;
