@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "display/board.hpp"
 #include "display/editor.hpp"
@@ -71,14 +70,7 @@ void copyDrawingToNextPicture() {
 // Enter goes ahead of the keys already typed, so that it is the one that ends
 // the line the pause dialogue discards.
 void pressEnterNow() {
-    std::vector<std::uint8_t> typedAhead;
-    while (platform::keyboard::hasKey()) {
-        typedAhead.push_back(platform::keyboard::popKey());
-    }
-    platform::keyboard::pushKey(Enter);
-    for (std::uint8_t key : typedAhead) {
-        platform::keyboard::pushKey(key);
-    }
+    platform::keyboard::pushKeyFirst(Enter);
 }
 
 void runCycle() {

@@ -29,6 +29,10 @@ void pushExtendedKey(std::uint8_t scanCode) {
     queue().push_back(scanCode);
 }
 
+void pushKeyFirst(std::uint8_t character) {
+    queue().push_front(character);
+}
+
 void pushCtrlBreak() {
     breakFlag = 1;
 }

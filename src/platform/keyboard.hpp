@@ -8,6 +8,9 @@ namespace morv::platform::keyboard {
 void pushKey(std::uint8_t character);
 void pushExtendedKey(std::uint8_t scanCode);
 
+// A key that goes ahead of every key already waiting.
+void pushKeyFirst(std::uint8_t character);
+
 // Ctrl-Break: the program ends with exit code 255 at the next keyboard read or
 // screen output.
 void pushCtrlBreak();

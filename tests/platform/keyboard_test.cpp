@@ -53,6 +53,17 @@ TEST_F(Keyboard, AKeyWithoutACharacterIsZeroThenItsScanCode) {
     EXPECT_EQ(ReadKey(), 'z');
 }
 
+TEST_F(Keyboard, AKeyPushedFirstGoesAheadOfTheWaitingKeys) {
+    typeKeys("");
+    keyboard::pushKey('a');
+    keyboard::pushExtendedKey(ScanCodes::Down);
+    keyboard::pushKeyFirst(13);
+    EXPECT_EQ(ReadKey(), 13);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ReadKey(), static_cast<char>(ScanCodes::Down));
+}
+
 TEST_F(Keyboard, ReadKeyDoesNotEcho) {
     auto& frontEnd = typeKeys("k");
     EXPECT_EQ(ReadKey(), 'k');
