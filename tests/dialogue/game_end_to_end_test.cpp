@@ -15,6 +15,7 @@
 #include "support/program_run.hpp"
 
 #ifdef MORV_BINARY
+#include "support/expected_title.hpp"
 
 namespace morv::dialogue {
 namespace {
@@ -41,30 +42,7 @@ std::string times(int n, const std::string& key) {
     return keys;
 }
 
-const std::string Title =
-    "       MORV - a graphic simulation of two civilisations\n"
-    "       Version " MORV_VERSION ", built with C++20 for Linux\n"
-    "       Source and README: see the project folder; run morv --help\n"
-    "       If you like this program please send $5 to the above address : \n"
-    "       you'll get further version of this game.\n"
-    "       Zok Graphic Simulation between two civilisations\n"
-    "       Game for two people Ver 1.1\n"
-    "       This program is derived from the famous program MORV : it represents \n"
-    "       the evolution extended to two civilisations with the addition of \n"
-    "       military units and of some rules for fightings and for rebellions.\n"
-    "       The program asks before for the coordinates of the good monsters\n"
-    "       and then for the bad ones, then it asks for the survival interval \n"
-    "       (from 1 to 9 : they are the number of near friend monsters for\n"
-    "       the survival of the organism ) of the unit,then the one of birth of \n"
-    "       a new unit (hom many monsters near an empty square are needed for \n"
-    "       the birth of a new unit and last how many units are needed for \n"
-    "       the birth of a new military unit.\n"
-    "       First the program asks it for the goods and then for the bads.\n"
-    "       You can play in two by inserting the monsters using the <insert> \n"
-    "       key for the goods and the <delete> for the bads and moving the \n"
-    "       cursor with the direction keys.\n"
-    "                 HAVE A GOOD FUN!\n"
-    "       Press <ENTER> to continue : \n";
+const std::string& Title = testing::ExpectedTitle;
 
 const std::string Banner =
     "===========================IL GIOCO MORV=================================\n";

@@ -18,6 +18,7 @@
 #include "platform/graph.hpp"
 #include "platform/screen.hpp"
 #include "platform/start.hpp"
+#include "support/framebuffer_rows.hpp"
 
 namespace morv::platform::graph_testing {
 
@@ -41,22 +42,10 @@ class CountingFrontEnd final : public FrontEnd {
     FrontEndCalls& calls_;
 };
 
-inline std::uint8_t& pixel(int x, int y) {
-    return screen::framebuffer[static_cast<std::size_t>(y) * screen::GraphWidth +
-                               static_cast<std::size_t>(x)];
-}
+using morv::testing::pixel;
 
-// A region of the framebuffer as rows of characters: '.' for colour 0, else the
-// colour as a hexadecimal digit.
 inline std::string pixels(int left, int top, int width, int height) {
-    std::string rows;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            rows += pixel(x, y) == 0 ? '.' : "0123456789abcdef"[pixel(x, y) & 0x0F];
-        }
-        rows += '\n';
-    }
-    return rows;
+    return morv::testing::pixelRows(left, top, width, height);
 }
 
 inline std::string picture(std::initializer_list<std::string_view> rows) {
