@@ -127,23 +127,13 @@ class WindowFrontEnd final : public FrontEnd {
 
     void runtimeErrorReported(const std::string& line) override { writeStandardError(line); }
 
+    // Only the sound is stopped. The window goes with the program's connection
+    // to the display: tearing it down here would talk to a display that may be
+    // gone (an exit because the X server went away hangs in the X library).
     void shutdown() override {
         if (audio_ != 0) {
             SDL_CloseAudioDevice(audio_);
             audio_ = 0;
-        }
-        if (texture_ != nullptr) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
-        }
-        if (renderer_ != nullptr) {
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-        if (window_ != nullptr) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            SDL_Quit();
         }
     }
 
@@ -336,19 +326,30 @@ class WindowFrontEnd final : public FrontEnd {
     window::SquareWave wave_;
 };
 
-bool displayNamed() {
-    return std::getenv("SDL_VIDEODRIVER") != nullptr || std::getenv("DISPLAY") != nullptr ||
-           std::getenv("WAYLAND_DISPLAY") != nullptr;
+// The desktop displays named in the environment, as SDL calls their drivers.
+// Others are never tried: SDL would fall back to drawing off screen, or take
+// over the console's screen.
+std::string desktopVideoDrivers() {
+    std::string drivers;
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+        drivers = "wayland";
+    }
+    if (std::getenv("DISPLAY") != nullptr) {
+        drivers += drivers.empty() ? "x11" : ",x11";
+    }
+    return drivers;
 }
 
 }  // namespace
 
 std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
-    // Without a desktop's display SDL could take over the console's screen.
-    if (!displayNamed()) {
+    // SDL_VIDEODRIVER, when set, still chooses: the environment overrides the hint.
+    const std::string drivers = desktopVideoDrivers();
+    if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         whyNot = "no display to open a window on (DISPLAY is not set)";
         return nullptr;
     }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     const std::string fontPath = platformOptions.fontDirectory + "/" + FontFile;
     std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
@@ -357,7 +358,9 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = std::string("cannot open a window: ") + SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        whyNot = std::string("cannot open a window on display ") +
+                 (display != nullptr ? display : "") + " (" + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# --window where no display can be opened: exit code 1 and one line on
+# standard error that says why; without --window the program runs headless.
+source "$(dirname "$0")/window_support.bash"
+
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$MORV" --window </dev/null \
+    >"$WORK/stdout" 2>"$WORK/stderr" || code=$?
+[ "$code" = 1 ] || fail "--window without a display ended with $code, not 1"
+[ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "expected one line on standard error, got: $(cat "$WORK/stderr")"
+grep -qi 'display' "$WORK/stderr" || fail "the line does not say why: $(cat "$WORK/stderr")"
+[ ! -s "$WORK/stdout" ] || fail "--window without a display wrote to standard output"
+cp "$WORK/stderr" "$WORK/why.txt"
+
+# A display that does not exist is no display either.
+code=0
+DISPLAY=:999999 "$MORV" --window </dev/null >"$WORK/stdout" 2>"$WORK/stderr" || code=$?
+[ "$code" = 1 ] || fail "--window with an unreachable display ended with $code, not 1"
+[ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "expected one line on standard error, got: $(cat "$WORK/stderr")"
+
+# The automatic choice falls back to the terminal: the title comes out on
+# standard output, and the end of input ends it as Ctrl-Break does.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$MORV" --mute </dev/null \
+    >"$WORK/stdout" 2>"$WORK/stderr" || code=$?
+[ "$code" = 255 ] || fail "the headless fallback ended with $code, not 255"
+grep -q 'HAVE A GOOD FUN!' "$WORK/stdout" || fail "the headless fallback wrote no title"
+echo "no display: $(cat "$WORK/why.txt")"
