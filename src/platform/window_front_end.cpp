@@ -299,6 +299,11 @@ class WindowFrontEnd final : public FrontEnd {
                 waitForEvents(frames_.nextFrameMs);
             }
             refresh();
+            // A generation that changed nothing takes its refresh all the same.
+            const double now = nowMs();
+            if (window::frameDue(frames_, now)) {
+                window::framePresented(frames_, now);
+            }
             return;
         }
         if (speed > 0) {
