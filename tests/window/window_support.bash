@@ -10,9 +10,6 @@ SERVER_PID=
 MORV_PID=
 WINDOW=
 
-# Sanitizer builds: the X and GL client libraries keep memory to the end on purpose.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
 finish() {
     local status=$?
     [ -n "$MORV_PID" ] && kill "$MORV_PID" 2>/dev/null || true
