@@ -189,8 +189,10 @@ class WindowFrontEnd final : public FrontEnd {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     keyboard::pushCtrlBreak();
                 } else {
-                    // Exposed, resized, shown again: draw it anew.
+                    // Exposed, resized, shown again: draw it anew, twice, so that a
+                    // frame the display had not yet taken back is drawn again.
                     dirty_ = true;
+                    redrawsAfterWindowChange_ = 2;
                 }
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -275,7 +277,10 @@ class WindowFrontEnd final : public FrontEnd {
             window::composeGraphicsPicture(picture_);
         }
         cursorWasShown_ = cursor;
-        dirty_ = false;
+        if (redrawsAfterWindowChange_ > 0) {
+            --redrawsAfterWindowChange_;
+        }
+        dirty_ = redrawsAfterWindowChange_ > 0;
         SDL_UpdateTexture(texture_, nullptr, picture_.data(),
                           window::PictureWidth * static_cast<int>(sizeof(std::uint32_t)));
         int width = 0;
@@ -326,6 +331,7 @@ class WindowFrontEnd final : public FrontEnd {
     window::FrameClock frames_;
     window::GenerationClock generations_;
     bool dirty_ = true;
+    int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;

@@ -45,12 +45,14 @@ Tell me how many units are needed to create a bad military unit
  ( Between 1 and 8 ) :
 TEXT
 diff "$WORK/rules-expected.txt" <(head -n 17 "$WORK/rules.txt") || fail "typed-ahead answers lost or doubled"
-grep -qx 'cursor 17 0' "$WORK/rules.txt" || {
-    # The cursor blinks: look once more in its other phase.
-    sleep 0.3
-    screenshot rules2
-    screen_text rules2 | grep -qx 'cursor 17 0' || fail "the cursor is not where the answer goes"
-}
+# The cursor blinks: look until it shows, for two blinks at most.
+for _ in $(seq 20); do
+    grep -qx 'cursor 17 0' "$WORK/rules.txt" && break
+    sleep 0.05
+    screenshot rules
+    screen_text rules >"$WORK/rules.txt"
+done
+grep -qx 'cursor 17 0' "$WORK/rules.txt" || fail "the cursor is not where the answer goes"
 type_text 8
 press Return
 
@@ -102,6 +104,15 @@ expect_cell edited 50 50 0000AA "empty"
 [ "$(pixel edited 100 210)" = 000000 ] || fail "below the field is not black"
 help=$(convert "$WORK/edited.png" -crop 160x10+100+280 +repage -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
 [ "$help" = "#000000 #FFFFFF " ] || fail "no white help text at (100, 280): $help"
+
+# Hidden and shown again while the editor waits for a key (nothing else
+# redraws the graphics screen then): the window is drawn anew.
+xdotool windowunmap --sync "$WINDOW"
+xdotool windowmap --sync "$WINDOW"
+sleep 0.5
+screenshot exposed
+differing=$(compare -metric AE "$WORK/exposed.png" "$WORK/edited.png" null: 2>&1 || true)
+[ "$differing" = 0 ] || fail "the window shown again differs in $differing pixels"
 
 # 'q' ends the editor; the run shows the legend and the still blocks.
 type_text q
