@@ -79,8 +79,9 @@ expect_cell() {
 }
 
 # A block of four goods at (10..11, 10..11), one of four bads at (20..21,
-# 10..11); a good put at (21, 5) and taken back with Backspace; the cursor
-# ends on (21, 5). All keys go in one burst.
+# 10..11); a good put at (21, 5) and taken back with Backspace; a good at
+# (22, 6) reached with PgDn; Home, End and PgUp bring the cursor back to
+# (21, 5). All keys go in one burst.
 keys=()
 for _ in $(seq 10); do keys+=(Down); done
 for _ in $(seq 10); do keys+=(Right); done
@@ -88,13 +89,15 @@ keys+=(Insert Right Insert Down Insert Left Insert)
 for _ in $(seq 10); do keys+=(Right); done
 keys+=(Delete Right Delete Up Delete Left Delete)
 for _ in $(seq 5); do keys+=(Up); done
-keys+=(Right Insert Right BackSpace)
+keys+=(Right Insert Right BackSpace Next Insert Home End Prior)
 press "${keys[@]}"
 wait_for_pixel edited 43 11 FFFF55
 
 for cell in "10 10" "11 10" "10 11" "11 11"; do expect_cell edited $cell 00AA00 "a good"; done
 for cell in "20 10" "21 10" "20 11" "21 11"; do expect_cell edited $cell AA0000 "a bad"; done
 expect_cell edited 21 5 FFFF55 "the cursor"
+expect_cell edited 22 6 00AA00 "a good"
+expect_cell edited 20 6 0000AA "empty (the cursor left it)"
 expect_cell edited 22 5 0000AA "empty (the cursor left it)"
 expect_cell edited 20 5 0000AA "empty"
 expect_cell edited 0 0 0000AA "empty (the cursor left it)"
