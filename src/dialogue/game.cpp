@@ -82,10 +82,12 @@ void runCycle() {
 // Generations until a key waits; the key is left for the pause dialogue.
 void runGenerations() {
     if (pauseAfter > 0) {
+        // Each generation is still shown and paced; keys typed meanwhile wait.
         for (long generation = 0; generation < pauseAfter; ++generation) {
-            platform::keyboard::checkBreak();
+            platform::refreshScreen();
             runCycle();
         }
+        platform::refreshScreen();
         pressEnterNow();
         return;
     }

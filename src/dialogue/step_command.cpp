@@ -61,7 +61,8 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
             files.emplace_back(argument);
         }
     }
-    if (!generationsGiven || files.size() != 2) {
+    // An empty name would stand for the console, which this command does not use.
+    if (!generationsGiven || files.size() != 2 || files[0].empty() || files[1].empty()) {
         return std::nullopt;
     }
     arguments.input = files[0];

@@ -39,6 +39,12 @@ bool KeyPressed() {
     return false;
 }
 
+void refreshScreen() {
+    keyboard::checkBreak();
+    frontEnd().pollInput(false);
+    keyboard::checkBreak();
+}
+
 char ReadKey() {
     for (;;) {
         keyboard::checkBreak();

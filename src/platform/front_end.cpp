@@ -1,5 +1,7 @@
 #include "platform/front_end.hpp"
 
+#include "platform/keyboard.hpp"
+
 namespace morv::platform {
 
 namespace {
@@ -7,12 +9,17 @@ namespace {
 // Stands in until startPlatform chooses a front end, so that the facilities can
 // be used (and tested) without one: it shows nothing and delivers no key.
 class NoFrontEnd final : public FrontEnd {
-public:
+  public:
     void textWritten(std::string_view) override {}
     void textCleared() override {}
     void displayModeChanged() override {}
     void graphicsDrawn() override {}
-    void pollInput(bool) override {}
+    // Nothing will ever deliver a key, so a wait ends as an ended input does.
+    void pollInput(bool wait) override {
+        if (wait) {
+            keyboard::endOfInput();
+        }
+    }
     void sound(std::uint16_t) override {}
     void delay(std::uint16_t) override {}
 };
@@ -24,7 +31,9 @@ std::unique_ptr<FrontEnd>& current() {
 
 }  // namespace
 
-FrontEnd& frontEnd() { return *current(); }
+FrontEnd& frontEnd() {
+    return *current();
+}
 
 void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
     current() = frontEnd ? std::move(frontEnd) : std::make_unique<NoFrontEnd>();

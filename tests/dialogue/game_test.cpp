@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/crt.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/line_input.hpp"
+#include "platform/screen.hpp"
 #include "platform/system.hpp"
 #include "simulation/picture.hpp"
+#include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"
 
 namespace morv::dialogue {
@@ -102,6 +108,55 @@ TEST(ReadRuleSetDeathTest, AnInvalidNumberStopsWithError106AndTooLargeOneWith201
             readRuleSet();
         },
         ::testing::ExitedWithCode(201), "");
+}
+
+// Notes what the field shows each time the front end gets its turn during the
+// run; every key the game needs is queued before it starts.
+class WatchingFrontEnd final : public platform::FrontEnd {
+  public:
+    std::vector<int> shownAtEachTurn;  // the colour of the watched cell
+
+    void textWritten(std::string_view) override {}
+    void textCleared() override {}
+    void displayModeChanged() override {}
+    void graphicsDrawn() override {}
+    void pollInput(bool wait) override {
+        if (wait && !platform::keyboard::hasKey()) {
+            platform::Halt(platform::CtrlBreakExitCode);  // the test gave too few keys
+        }
+        if (!wait && platform::screen::displayMode == platform::screen::DisplayMode::Graphics) {
+            shownAtEachTurn.push_back(testing::cellColour(0, 1));
+        }
+    }
+    void sound(std::uint16_t) override {}
+    void delay(std::uint16_t) override {}
+};
+
+// With an automatic pause the keyboard is not tested, but the front end still
+// gets its turn before every generation and after the last, so that a window
+// shows (and paces) each one.
+TEST(PlayGame, TheAutomaticPauseLetsTheFrontEndShowEveryGeneration) {
+    while (platform::keyboard::hasKey()) {
+        platform::keyboard::popKey();
+    }
+    auto owned = std::make_unique<WatchingFrontEnd>();
+    WatchingFrontEnd* frontEnd = owned.get();
+    platform::setFrontEnd(std::move(owned));
+    testing::EventConsole::type("n\rn\r2 3\r3 3\r9\r2 3\r3 3\r9\r");
+    // A blinker drawn upright in column 1, rows 0 to 2: it lies flat in row 1
+    // (over the watched cell (0, 1)) in every odd generation.
+    for (std::uint8_t scanCode :
+         {platform::ScanCodes::Right, platform::ScanCodes::Insert, platform::ScanCodes::Down,
+          platform::ScanCodes::Insert, platform::ScanCodes::Down, platform::ScanCodes::Insert}) {
+        platform::keyboard::pushExtendedKey(scanCode);
+    }
+    testing::EventConsole::type("qn\rn\r");
+    pauseAfter = 3;
+    playGame();
+    pauseAfter = 0;
+    constexpr int Blue = 1, Green = 2;
+    EXPECT_EQ(frontEnd->shownAtEachTurn, (std::vector<int>{Blue, Green, Blue, Green}));
+    platform::setFrontEnd(nullptr);
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--generations", "99999999999999999999999", "IN",
                                                "OUT"},
                       std::vector<std::string>{"--generations", "1", "IN"},
+                      std::vector<std::string>{"--generations", "1", "", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "IN", ""},
                       std::vector<std::string>{"--generations", "1", "IN", "OUT", "OUT"},
                       std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"}));
 

@@ -92,6 +92,17 @@ TEST_F(KeyboardDeathTest, ReadingAfterTheEndOfInputEndsAsCtrlBreak) {
         ::testing::ExitedWithCode(CtrlBreakExitCode), "");
 }
 
+TEST_F(KeyboardDeathTest, WaitingForAKeyWithNoFrontEndEndsInsteadOfHanging) {
+    EXPECT_EXIT(
+        {
+            testing::forgetKeys();
+            setFrontEnd(nullptr);
+            ReadKey();
+            Halt(0);
+        },
+        ::testing::ExitedWithCode(CtrlBreakExitCode), "");
+}
+
 TEST_F(KeyboardDeathTest, KeyPressedAfterTheEndOfInputEndsAsCtrlBreak) {
     EXPECT_EXIT(
         {
