@@ -96,6 +96,15 @@ int digitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
+// A decimal number is a signed 32-bit value; hexadecimal digits stand for a
+// 32-bit pattern, so any eight of them fit.
+std::uint64_t largestMagnitude(int base, bool negative) {
+    if (base == 16) {
+        return 0xFFFFFFFFu;
+    }
+    return negative ? 0x80000000u : 0x7FFFFFFFu;
+}
+
 // An optional sign, then decimal digits or '$' and hexadecimal digits; nothing
 // else, and digits within 32 bits. Anything else is an invalid number.
 std::int64_t parseNumber(std::string_view token) {
@@ -120,7 +129,7 @@ std::int64_t parseNumber(std::string_view token) {
         }
         magnitude =
             magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (magnitude > 0xFFFFFFFFu) {
+        if (magnitude > largestMagnitude(base, negative)) {
             runtimeError(RuntimeErrors::InvalidNumber);
         }
     }

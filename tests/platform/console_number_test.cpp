@@ -125,11 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"not a hexadecimal digit", "$G\r", 106},
                       BadNumber{"sign after dollar", "$-1\r", 106},
                       BadNumber{"digits beyond 32 bits", "4294967296\r", 106},
+                      BadNumber{"decimal beyond signed 32 bits", "2147483648\r", 106},
+                      BadNumber{"negative beyond signed 32 bits", "-2147483649\r", 106},
                       BadNumber{"hexadecimal beyond 32 bits", "$100000000\r", 106},
                       BadNumber{"above 16 bits", "40000\r", 201},
                       BadNumber{"just above", "32768\r", 201},
                       BadNumber{"just below", "-32769\r", 201},
-                      BadNumber{"largest 32 bit digits", "4294967295\r", 201},
+                      BadNumber{"largest 32 bit decimal", "2147483647\r", 201},
+                      BadNumber{"smallest 32 bit decimal", "-2147483648\r", 201},
+                      BadNumber{"largest 32 bit hexadecimal", "$FFFFFFFF\r", 201},
                       BadNumber{"hexadecimal above 16 bits", "$FFFF\r", 201}),
     [](const auto& info) {
         std::string name;
