@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
+#include "platform/temporary_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/temporary_file.hpp"
 
 namespace morv::platform::screen {
 
@@ -112,26 +115,6 @@ std::vector<std::uint8_t> framebufferAsRgb() {
     return rgb;
 }
 
-// A new file beside the target, so that the final rename stays on one file system.
-std::FILE* createTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr) {
-                close(fd);
-                unlink(temporaryName.c_str());
-            }
-            return file;
-        }
-        if (errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void putText(std::string_view text) {
@@ -149,8 +132,15 @@ void clearText() {
 bool writePng(const char* path) {
     const std::string target = path;
     std::string temporaryName;
-    std::FILE* file = createTemporaryBeside(target, temporaryName);
+    const int descriptor = createTemporaryBeside(target, temporaryName);
+    if (descriptor < 0) {
+        return false;
+    }
+    giveNewFilePermissions(descriptor);
+    std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
+        close(descriptor);
+        unlink(temporaryName.c_str());
         return false;
     }
     const std::vector<std::uint8_t> rgb = framebufferAsRgb();

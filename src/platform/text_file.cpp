@@ -12,6 +12,7 @@
 
 #include "platform/run_time.hpp"
 #include "platform/system.hpp"
+#include "platform/temporary_file.hpp"
 
 namespace morv::platform {
 
@@ -19,23 +20,6 @@ namespace {
 
 constexpr char EndOfFileCharacter = 26;
 constexpr int MaxLinkDepth = 40;
-constexpr std::size_t MaxTemporaryStem = 200;
-
-std::string directoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return "/";
-    }
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool isDirectory(const std::string& path) {
     struct stat status {};
@@ -129,12 +113,6 @@ std::string resolveLinks(const std::string& name) {
     return path;  // a loop: the open reports it
 }
 
-mode_t currentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 void openDirectly(TextFile& file, const std::string& path) {
     file.stream = std::fopen(path.c_str(), "wb");
     if (file.stream == nullptr) {
@@ -145,11 +123,8 @@ void openDirectly(TextFile& file, const std::string& path) {
 // A regular or new file is written beside the target under a hidden name and
 // takes the target's place only on Close.
 void openTemporary(TextFile& file, const std::string& target, const struct stat* existing) {
-    // Part of the name is enough to tell whose it is, and keeps a long name's
-    // temporary within the length a directory entry may have.
-    std::string pattern =
-        directoryOf(target) + "/." + baseNameOf(target).substr(0, MaxTemporaryStem) + ".XXXXXX";
-    int descriptor = ::mkstemp(pattern.data());
+    std::string temporaryName;
+    const int descriptor = createTemporaryBeside(target, temporaryName);
     if (descriptor < 0) {
         int error = errno;
         // A directory we may not write to still lets us overwrite a file we may
@@ -160,15 +135,15 @@ void openTemporary(TextFile& file, const std::string& target, const struct stat*
         }
         failFile(file, errorNumberFor(error, target));
     }
-    file.temporaryName = pattern;
-    trackTemporary(pattern);
+    file.temporaryName = temporaryName;
+    trackTemporary(temporaryName);
     if (existing != nullptr) {
         // The replacement keeps the owner where the system lets us, and the
         // permissions; set-id bits only together with the owner.
         bool sameOwner = ::fchown(descriptor, existing->st_uid, existing->st_gid) == 0;
         ::fchmod(descriptor, existing->st_mode & (sameOwner ? 07777 : 0777));
     } else {
-        ::fchmod(descriptor, 0666 & ~currentUmask());
+        giveNewFilePermissions(descriptor);
     }
     file.stream = ::fdopen(descriptor, "wb");
     if (file.stream == nullptr) {
