@@ -100,10 +100,16 @@ void onInterrupt(int) {
     keyboard::pushCtrlBreak();
 }
 
+// The program ends in order at its next check; a second request while the
+// first waits ends at once, the terminal put back.
 void onTermination(int signalNumber) {
-    restoreTerminal();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    if (keyboard::terminationPending()) {
+        restoreTerminal();
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+        return;
+    }
+    keyboard::requestTermination(signalNumber);
 }
 
 struct PreviousHandlers {

@@ -1,6 +1,7 @@
 #include "platform/keyboard.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <deque>
 
 #include "platform/run_time.hpp"
@@ -16,6 +17,7 @@ std::deque<std::uint8_t>& queue() {
 
 // Set from a SIGINT handler as well, so it must be a plain signal-safe flag.
 volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t terminationSignal = 0;
 bool ended = false;
 
 }  // namespace
@@ -55,8 +57,16 @@ std::uint8_t popKey() {
     return key;
 }
 
+void requestTermination(int signalNumber) {
+    terminationSignal = signalNumber;
+}
+
+bool terminationPending() {
+    return terminationSignal != 0;
+}
+
 bool breakPending() {
-    return breakFlag != 0;
+    return breakFlag != 0 || terminationSignal != 0;
 }
 
 bool inputEnded() {
@@ -64,6 +74,13 @@ bool inputEnded() {
 }
 
 void checkBreak() {
+    if (terminationSignal != 0) {
+        const int signalNumber = terminationSignal;
+        runExitHooks();
+        std::fflush(nullptr);
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
     if (breakFlag != 0) {
         Halt(CtrlBreakExitCode);
     }

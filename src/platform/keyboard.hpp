@@ -15,16 +15,24 @@ void pushKeyFirst(std::uint8_t character);
 // screen output.
 void pushCtrlBreak();
 
+// A request from outside to end (SIGTERM, SIGHUP): like Ctrl-Break the program
+// ends at the next keyboard read or screen output, through the exit hooks, and
+// then dies by that signal. Safe to call from a signal handler.
+void requestTermination(int signalNumber);
+bool terminationPending();
+
 // No key will ever come again (standard input ended, the window closed): a
 // program that needs one then ends as Ctrl-Break does.
 void endOfInput();
 
 bool hasKey();
 std::uint8_t popKey();
+// True for a pending Ctrl-Break or termination request.
 bool breakPending();
 bool inputEnded();
 
-// Ends the program with exit code 255 when Ctrl-Break is pending.
+// Ends the program with exit code 255 when Ctrl-Break is pending, or by the
+// signal of a pending termination request.
 void checkBreak();
 
 }  // namespace morv::platform::keyboard

@@ -49,7 +49,7 @@ void PrintTo(const ExitPath& path, std::ostream* out) {
 }
 
 // The program's side: the platform on the terminal, then one way out.
-[[noreturn]] void runProgram(int terminal, int ready, int go, Ending ending) {
+[[noreturn]] void runProgram(int terminal, int ready, int go, int hooks, Ending ending) {
     alarm(10);  // never outlive a broken test
     dup2(terminal, STDIN_FILENO);
     const int nowhere = open("/dev/null", O_WRONLY);
@@ -57,6 +57,13 @@ void PrintTo(const ExitPath& path, std::ostream* out) {
     PlatformOptions options;
     options.frontEnd = FrontEndChoice::Headless;
     startPlatform(options);
+    // Tells the test that the exit hooks ran (the sound file and the
+    // screenshot are finished there).
+    addExitHook([hooks] {
+        if (write(hooks, "H", 1) != 1) {
+            _exit(92);
+        }
+    });
     const char signal = 'R';
     char answer = 0;
     if (write(ready, &signal, 1) != 1 || read(go, &answer, 1) != 1) {
@@ -93,18 +100,22 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
     ASSERT_NE(before.c_lflag & ICANON, 0u);
     int ready[2];
     int go[2];
+    int hooks[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(hooks), 0);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
         close(go[1]);
-        runProgram(pty.terminal, ready[1], go[0], path.ending);
+        close(hooks[0]);
+        runProgram(pty.terminal, ready[1], go[0], hooks[1], path.ending);
     }
     close(ready[1]);
     close(go[0]);
+    close(hooks[1]);
     char signal = 0;
     ASSERT_EQ(read(ready[0], &signal, 1), 1);
     close(ready[0]);
@@ -132,6 +143,10 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), path.status);
     }
+
+    char hooksRan = 0;
+    EXPECT_EQ(read(hooks[0], &hooksRan, 1), 1) << "the exit hooks ran";
+    close(hooks[0]);
 
     termios after{};
     ASSERT_EQ(tcgetattr(pty.terminal, &after), 0);
