@@ -12,10 +12,6 @@
 #include "platform/system.hpp"
 #include "simulation/picture.hpp"
 
-#ifndef MORV_VERSION
-#define MORV_VERSION "unknown"
-#endif
-
 namespace morv::dialogue {
 
 namespace {

@@ -6,10 +6,6 @@
 
 namespace morv::dialogue {
 
-#ifndef MORV_VERSION
-#define MORV_VERSION "unknown"
-#endif
-
 const std::array<std::string_view, TitleLineCount> TitleLines{
     "       MORV - a graphic simulation of two civilisations",
     "       Version " MORV_VERSION ", built with C++20 for Linux",
