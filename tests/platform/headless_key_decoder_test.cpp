@@ -68,6 +68,15 @@ TEST_P(KeyDecoding, GivesThePcKeys) {
     EXPECT_EQ(describe(decode(row.bytes)), describe(row.keys));
 }
 
+// A test name from a case's description.
+std::string caseName(const ::testing::TestParamInfo<Decoding>& info) {
+    std::string name;
+    for (char c : std::string(info.param.what)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PlainBytes, KeyDecoding,
     ::testing::Values(Decoding{"letters", "aZ7 ", {key('a'), key('Z'), key('7'), key(' ')}},
@@ -83,13 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Decoding{"ETX is Ctrl-Break", "a\x03", {key('a'), CtrlBreak}},
                       Decoding{"other control bytes pass", "\t\x01", {key(9), key(1)}},
                       Decoding{"upper half passes", "\xe9\xff", {key(0xe9), key(0xff)}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoding,
@@ -110,13 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decoding{"sequences back to back",
                  "\x1b[A\x1b[3~\x1bOP",
                  {extended(72), extended(83), extended(59)}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     UnknownEscapes, KeyDecoding,
@@ -133,13 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Decoding{"cut short", "\x1b[2", {Esc, key('['), key('2')}},
                       Decoding{
                           "cut short then a key", "\x1b[1a", {Esc, key('['), key('1'), key('a')}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    caseName);
 
 TEST(KeyDecoderState, WaitsForTheRestOfASequence) {
     KeyDecoder decoder;
