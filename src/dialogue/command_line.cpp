@@ -1,5 +1,6 @@
 #include "dialogue/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -18,6 +19,10 @@ std::optional<long> positiveNumber(std::string_view text) {
     return value;
 }
 
+bool isHelpOption(std::string_view argument) {
+    return argument == "--help" || argument == "-h";
+}
+
 CommandLine wrong(std::string problem) {
     CommandLine commandLine;
     commandLine.kind = CommandKind::Wrong;
@@ -30,7 +35,9 @@ CommandLine wrong(std::string problem) {
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
     if (!arguments.empty() && arguments.front() == "step") {
-        commandLine.kind = CommandKind::Step;
+        // No picture file name starts with a dash, so a help option here is always one.
+        const bool help = std::any_of(arguments.begin() + 1, arguments.end(), isHelpOption);
+        commandLine.kind = help ? CommandKind::Help : CommandKind::Step;
         return commandLine;
     }
     bool frontEndChosen = false;
@@ -42,7 +49,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             }
             return arguments[++i];
         };
-        if (argument == "--help") {
+        if (isHelpOption(argument)) {
             commandLine.kind = CommandKind::Help;
             return commandLine;
         }

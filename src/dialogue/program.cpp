@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogue/game.hpp"
+#include "dialogue/help_text.hpp"
 #include "dialogue/step_command.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
@@ -58,7 +59,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::Step:
             return runStepCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(Usage);
+            answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

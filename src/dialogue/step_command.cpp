@@ -25,6 +25,7 @@ struct StepArguments {
     std::uint64_t generations = 0;
     std::string input;
     std::string output;
+    std::string problem;  // what was wrong, empty when the arguments can be used
 };
 
 std::optional<std::uint64_t> parseGenerations(std::string_view text) {
@@ -37,7 +38,13 @@ std::optional<std::uint64_t> parseGenerations(std::string_view text) {
     return value;
 }
 
-std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
+StepArguments wrong(std::string problem) {
+    StepArguments arguments;
+    arguments.problem = std::move(problem);
+    return arguments;
+}
+
+StepArguments parseStepArguments(int argc, char** argv) {
     StepArguments arguments;
     bool generationsGiven = false;
     std::vector<std::string> files;
@@ -47,23 +54,35 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
             arguments.noInsurrection = true;
         } else if (argument == "--generations") {
             if (i + 1 >= argc) {
-                return std::nullopt;
+                return wrong("--generations needs a number of generations");
             }
-            auto generations = parseGenerations(argv[++i]);
+            const std::string_view text = argv[++i];
+            const auto generations = parseGenerations(text);
             if (!generations) {
-                return std::nullopt;
+                return wrong("--generations needs a whole number of 0 or more, not \"" +
+                             std::string(text) + "\"");
             }
             arguments.generations = *generations;
             generationsGiven = true;
         } else if (argument.starts_with("--")) {
-            return std::nullopt;
+            return wrong("unknown option " + std::string(argument));
         } else {
             files.emplace_back(argument);
         }
     }
+    if (!generationsGiven) {
+        return wrong("--generations N is missing");
+    }
+    if (files.size() < 2) {
+        return wrong(files.empty() ? "the files IN and OUT are missing"
+                                   : "the file OUT is missing");
+    }
+    if (files.size() > 2) {
+        return wrong("one file too many: " + files[2]);
+    }
     // An empty name would stand for the console, which this command does not use.
-    if (!generationsGiven || files.size() != 2 || files[0].empty() || files[1].empty()) {
-        return std::nullopt;
+    if (files[0].empty() || files[1].empty()) {
+        return wrong(std::string(files[0].empty() ? "IN" : "OUT") + " is an empty file name");
     }
     arguments.input = files[0];
     arguments.output = files[1];
@@ -83,15 +102,16 @@ void runGenerations(std::uint64_t generations) {
 
 int runStepCommand(int argc, char** argv) {
     auto arguments = parseStepArguments(argc, argv);
-    if (!arguments) {
+    if (!arguments.problem.empty()) {
+        platform::writeStandardError("morv step: " + arguments.problem);
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
-    simulation::insurrectionOff = arguments->noInsurrection;
-    persistence::readPictureFile(arguments->input, simulation::nextPicture);
+    simulation::insurrectionOff = arguments.noInsurrection;
+    persistence::readPictureFile(arguments.input, simulation::nextPicture);
     simulation::commitGeneration();
-    runGenerations(arguments->generations);
-    persistence::writePictureFile(arguments->output, simulation::currentPicture);
+    runGenerations(arguments.generations);
+    persistence::writePictureFile(arguments.output, simulation::currentPicture);
     return 0;
 }
 

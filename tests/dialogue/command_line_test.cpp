@@ -54,13 +54,16 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"-h"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"step", "--help"}).kind, CommandKind::Help);
 }
 
 TEST(CommandLine, WrongArgumentsAreRefused) {
     const std::vector<std::vector<std::string_view>> wrongOnes{
         {"--bogus"},
         {"game"},
-        {"-h"},
+        {"-help"},
         {"--headless", "--window"},
         {"--screenshot"},
         {"--screenshot", ""},

@@ -1,0 +1,51 @@
+#pragma once
+// What `morv --help` prints after the usage lines: every option, subcommand and key.
+//
+// The layout is read by the tests that keep the manual page and the shell completion
+// in step: options of the game start with "  -" under "Options:"; a subcommand is a
+// line "  NAME  ..." under "Subcommands:", its own options start with "    -".
+#include <string_view>
+
+namespace morv::dialogue {
+
+constexpr std::string_view HelpText =
+    "\n"
+    "Two rival civilisations, the goods and the bads, on a field of 101 x 101 cells.\n"
+    "Without a subcommand the game starts: the title screen, the set-up questions,\n"
+    "the editor (or a picture file), then the generations.\n"
+    "\n"
+    "Options:\n"
+    "  --headless         no window: text on standard output, keys from standard in\n"
+    "  --window           the PC screen in an SDL2 window (exit code 1 without one)\n"
+    "  --screenshot FILE  write the graphics screen as a PNG whenever graphics ends\n"
+    "  --audio FILE       record the speaker as a 16-bit mono WAV file\n"
+    "  --mute             silence the speaker in the window\n"
+    "  --speed N|max      in a window, N generations a second or as fast as the step\n"
+    "                     allows (default: one per display refresh)\n"
+    "  --pause-after N    pause each run by itself after N generations, as Enter does\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "Without --headless or --window a window opens when a display can be opened.\n"
+    "\n"
+    "Subcommands:\n"
+    "  step               load picture file IN with its rules, run N generations\n"
+    "                     without a screen, write the result to OUT (same format)\n"
+    "    --generations N  the number of generations (0 or more)\n"
+    "    --no-insurrection  turn the insurrection rule off\n"
+    "\n"
+    "Keys:\n"
+    "  title screen       Enter starts the game\n"
+    "  questions          y or n, then Enter; the rules as two numbers, 0..8\n"
+    "  editor             arrows, Home, End, PgUp, PgDn move the cursor; Insert puts\n"
+    "                     a good unit, Delete a bad one; Backspace clears to the\n"
+    "                     left; q starts the run\n"
+    "  run                any key pauses: save the picture, then continue or stop\n"
+    "  window             Alt+Enter toggles fullscreen; Ctrl+C, Ctrl+Break or closing\n"
+    "                     the window ends the program\n"
+    "\n"
+    "Environment: MORV_FONT_DIR names the folder of PC console fonts\n"
+    "(default /usr/share/consolefonts, from console-data).\n"
+    "Exit codes: 0 normal end, 1 graphics cannot start, 64 wrong arguments, 255 after\n"
+    "Ctrl-Break or at the end of input, other numbers a run-time error (see morv(6)).\n";
+
+}  // namespace morv::dialogue
