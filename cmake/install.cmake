@@ -35,6 +35,8 @@ add_custom_target(morv_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/morv.6.gz
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Relocations resolved at start and then read-only, as Debian builds its programs.
+target_link_options(morv PRIVATE -Wl,-z,relro -Wl,-z,now)
 install(TARGETS morv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/morv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/morv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -47,10 +49,14 @@ install(FILES data/morv.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME morv)
 install(FILES README.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# For the package only: lintian's notes make no sense in a /usr/local install.
 install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME morv)
+        RENAME morv COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGE_NAME morv)
 set(CPACK_PACKAGE_VENDOR "The MORV developers")
 set(CPACK_PACKAGE_CONTACT "The MORV developers <morv@example.org>")

@@ -25,7 +25,6 @@ usr/local/share/doc/morv/copyright
 usr/local/share/icons/hicolor/256x256/apps/morv.png
 usr/local/share/icons/hicolor/48x48/apps/morv.png
 usr/local/share/icons/hicolor/scalable/apps/morv.svg
-usr/local/share/lintian/overrides/morv
 usr/local/share/man/man6/morv.6.gz"
 installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [[ $installed == "$expected" ]] || fail "installed files differ:
