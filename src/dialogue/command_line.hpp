@@ -21,7 +21,7 @@ constexpr std::string_view Usage =
     "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
     "            [--speed N|max] [--pause-after N]\n"
     "       morv step [--no-insurrection] --generations N IN OUT\n"
-    "       morv --help | --version\n";
+    "       morv -h | --help | --version\n";
 
 // The arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
