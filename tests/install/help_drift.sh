@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every option and subcommand that `morv --help` lists is documented in the manual page and
 # offered by the bash completion, in the right place: the game's options for `morv`, a
-# subcommand's own options after that subcommand.
+# subcommand's own options after that subcommand. The help's environment variables and exit
+# codes are in the manual page too.
 #   help_drift.sh MORV MANUAL_PAGE(roff) COMPLETION
 set -uo pipefail
 morv=$1 manual=$2 completion=$(realpath "$3")
@@ -66,6 +67,18 @@ for subcommand in "${subcommands[@]}"; do
         grep -qF "\\fB$option\\fR" <<<"$subcommands_section" ||
             fail "the manual's SUBCOMMANDS lack $option of $subcommand"
     done
+done
+# The environment variables and exit codes the help names, in their sections.
+environment_section=$(section_of ENVIRONMENT)
+for variable in $(sed -n '/^Environment:/,/^$/p' <<<"$help" | grep -oE '\bMORV_[A-Z_]+'); do
+    grep -qF "\fB$variable\fR" <<<"$environment_section" ||
+        fail "the manual's ENVIRONMENT lacks $variable"
+done
+exit_section=$(section_of "EXIT STATUS")
+codes=$(sed -n '/^Exit codes:/,/^$/p' <<<"$help" | grep -oE '\b[0-9]+ [a-zA-Z]' | grep -oE '^[0-9]+')
+[[ -n $codes ]] || fail "the help names no exit codes"
+for code in $codes; do
+    grep -qF "\fB$code\fR" <<<"$exit_section" || fail "the manual's EXIT STATUS lacks $code"
 done
 version=$("$morv" --version)
 grep -qF "\"${version}\"" "$manual" || fail "the manual page is not the one of $version"
