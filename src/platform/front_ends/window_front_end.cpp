@@ -37,6 +37,9 @@ constexpr double LongestWaitMs = 1000;
 // Below this a wait sleeps on its own instead of waiting for events, whose
 // timeout comes in whole milliseconds.
 constexpr double FineWaitMs = 2;
+// Taking the window's events in costs more than a fast generation: a run that
+// polls between generations takes them at most this often.
+constexpr double PollIntervalMs = 1;
 
 double nowMs() {
     using namespace std::chrono;
@@ -87,6 +90,11 @@ class WindowFrontEnd final : public FrontEnd {
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
+        const double now = nowMs();
+        if (!wait && now < nextPollMs_) {
+            return;
+        }
+        nextPollMs_ = now + PollIntervalMs;
         takeEvents();
         if (wait) {
             while (!keyboardWaiting()) {
@@ -385,6 +393,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool dirty_ = true;
     int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
+    double nextPollMs_ = 0;
     bool showText_ = false;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
