@@ -22,8 +22,6 @@ namespace {
 
 using simulation::ruleSet;
 
-constexpr std::uint8_t Enter = 13;
-
 struct RulePrompt {
     std::string_view question;
     std::string_view range;
@@ -72,7 +70,7 @@ void copyDrawingToNextPicture() {
 // Enter goes ahead of the keys already typed, so that it is the one that ends
 // the line the pause dialogue discards.
 void pressEnterNow() {
-    platform::keyboard::pushKeyFirst(Enter);
+    platform::keyboard::pushKeyFirst(platform::CharacterCodes::Enter);
 }
 
 // The generations shown since the game started, across pauses.

@@ -16,6 +16,7 @@
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
 #include "platform/front_ends/window_picture.hpp"
+#include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
@@ -23,8 +24,6 @@
 namespace morv::platform {
 
 namespace {
-
-using window::WindowKey;
 
 constexpr const char* WindowTitle = "MORV";
 constexpr const char* FontFile = "cp850-8x16.psf.gz";
@@ -290,8 +289,8 @@ class WindowFrontEnd final : public FrontEnd {
                 keyDown(event.key);
                 break;
             case SDL_TEXTINPUT:
-                for (std::uint8_t character : window::cp850FromUtf8(event.text.text)) {
-                    keyboard::pushKey(character);
+                for (std::uint8_t character : codePage::cp850FromUtf8(event.text.text)) {
+                    keyboard::deliver(Key::character(character));
                 }
                 break;
             default:
@@ -300,21 +299,15 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     void keyDown(const SDL_KeyboardEvent& event) {
-        const WindowKey key =
+        const window::KeyPress press =
             window::keyForKeyDown(event.keysym.sym, event.keysym.scancode, event.keysym.mod);
-        switch (key.kind) {
-            case WindowKey::Kind::None:
+        switch (press.meaning) {
+            case window::KeyPress::Meaning::None:
                 break;
-            case WindowKey::Kind::Character:
-                keyboard::pushKey(key.code);
+            case window::KeyPress::Meaning::PcKey:
+                keyboard::deliver(press.key);
                 break;
-            case WindowKey::Kind::Extended:
-                keyboard::pushExtendedKey(key.code);
-                break;
-            case WindowKey::Kind::CtrlBreak:
-                keyboard::pushCtrlBreak();
-                break;
-            case WindowKey::Kind::ToggleFullscreen:
+            case window::KeyPress::Meaning::ToggleFullscreen:
                 if (event.repeat == 0) {
                     toggleFullscreen();
                 }
