@@ -38,6 +38,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Relocations resolved at start and then read-only, as Debian builds its programs.
 target_link_options(morv PRIVATE -Wl,-z,relro -Wl,-z,now)
 install(TARGETS morv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' notes, as Debian's strip does.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/morv\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES ${CMAKE_BINARY_DIR}/morv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/morv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/icons/morv-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps

@@ -49,11 +49,11 @@ for package in console-data libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g; d
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "the section is not games"
 
-# Lintian's findings are shown; errors fail the test.
+# Lintian's findings down to the informational ones are shown; errors and warnings fail the test.
 if command -v lintian >/dev/null; then
-    lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1
+    lintian --display-info --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1
     cat "$scratch/lintian.txt"
-    grep -q '^E: ' "$scratch/lintian.txt" && fail "lintian reports errors"
+    grep -qE '^[EW]: ' "$scratch/lintian.txt" && fail "lintian reports errors or warnings"
 fi
 
 if ((failures > 0)); then
