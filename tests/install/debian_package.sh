@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package from CPack: its name, its files, its computed dependencies, and what
-# lintian still says about it.
+# lintian still says about it; dpkg installs and removes it in a scratch root.
 #   debian_package.sh BUILD_DIR VERSION
 set -uo pipefail
 build_dir=$(realpath "$1") version=$2
@@ -48,6 +48,24 @@ for package in console-data libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g; d
         fail "Depends lacks $package: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "the section is not games"
+
+# dpkg installs the package into a scratch root with a dpkg database of its own (the libraries
+# it depends on come from this machine), and removing it leaves no file behind.
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$scratch/elsewhere"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="$root" --log=/dev/null --force-not-root --force-depends "$@"; }
+dpkg_root -i "$deb" >"$scratch/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$scratch/dpkg.log")"
+owned=$(dpkg_root -L morv | while read -r path; do [[ -d $root$path ]] || echo ".$path"; done |
+    LC_ALL=C sort)
+[[ $owned == "$expected" ]] || fail "dpkg -L differs from the package's files:
+$(diff <(echo "$expected") <(echo "$owned"))"
+(cd "$scratch/elsewhere" && "$root/usr/bin/morv" --version) | grep -qx "morv $version" ||
+    fail "the program dpkg installed"
+dpkg_root -r morv >>"$scratch/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$scratch/dpkg.log")"
+left=$(cd "$root" && find . -path ./var -prune -o ! -name . -print)
+[[ -z $left ]] || fail "dpkg -r left behind:
+$left"
 
 # Lintian's findings down to the informational ones are shown; errors and warnings fail the test.
 if command -v lintian >/dev/null; then
