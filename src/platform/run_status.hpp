@@ -1,0 +1,62 @@
+#pragma once
+// What the frame of a front end tells about a run: its speed, changed a step at
+// a time, and the title line with the live counts. Plain values and text, the
+// same for every front end that has a title to set.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morv::platform {
+
+// ---- Speed
+
+// Generations a second; MaxSpeed runs them as fast as the step allows.
+constexpr int MaxSpeed = -1;
+constexpr int DefaultSpeed = 10;
+constexpr int SlowestSpeed = 1;
+// The fastest counted speed: a step up from above half of it goes to MaxSpeed,
+// a step down from MaxSpeed comes back to it.
+constexpr int FastestCountedSpeed = 1000;
+
+// Each notch doubles (notches > 0) or halves (notches < 0) the speed, within
+// SlowestSpeed..MaxSpeed; halving rounds down.
+int speedAfterNotches(int speed, int notches);
+
+// "10/s", or "max".
+std::string speedText(int speed);
+
+// ---- Title
+
+constexpr std::string_view PlainTitle = "MORV";
+
+// The state of the field that the title shows.
+struct RunCounts {
+    std::int64_t generation = 0;  // generations since the run started
+    int goods = 0;
+    int bads = 0;
+    int militaryGoods = 0;
+    int militaryBads = 0;
+
+    friend bool operator==(const RunCounts&, const RunCounts&) = default;
+};
+
+// "MORV - generation 1,234 - goods 210 (12) - bads 180 (9) - 10/s": the plain
+// units of each side, their military units in brackets, then the speed.
+std::string runTitle(const RunCounts& counts, int speed);
+
+// A whole number with a comma between groups of three digits: 1,234,567.
+std::string groupedDigits(std::int64_t value);
+
+// Setting a title costs a round trip to the display or the terminal: at most
+// one every TitlePeriodMs.
+constexpr double TitlePeriodMs = 250;
+struct TitleClock {
+    std::string shown{PlainTitle};
+    double lastChangeMs = -TitlePeriodMs;
+};
+// True when text differs from what is shown and the period has passed since
+// the last change, which the caller then makes; urgent skips the wait (leaving
+// the run, or a speed change the user should see at once).
+bool titleDue(TitleClock& clock, const std::string& text, double nowMs, bool urgent = false);
+
+}  // namespace morv::platform
