@@ -1,4 +1,4 @@
-#include "platform/run_status.hpp"
+#include "platform/front_ends/run_status.hpp"
 
 #include <algorithm>
 
