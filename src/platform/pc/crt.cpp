@@ -3,6 +3,7 @@
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 
@@ -43,6 +44,17 @@ void refreshScreen() {
     keyboard::checkBreak();
     frontEnd().pollInput(false);
     keyboard::checkBreak();
+}
+
+void waitForInput() {
+    for (;;) {
+        keyboard::checkBreak();
+        if (keyboard::hasKey() || pointer::hasEvent()) {
+            return;
+        }
+        endWhenInputEnded();
+        frontEnd().pollInput(true);
+    }
 }
 
 char ReadKey() {

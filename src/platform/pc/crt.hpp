@@ -14,6 +14,10 @@ bool KeyPressed();
 // Ctrl-Break (or a closed window) ends the program.
 void refreshScreen();
 
+// Waits until a key or, while they are wanted, a pointer event is queued;
+// takes neither.
+void waitForInput();
+
 // Waits for a key, no echo. A key without a character gives 0, then its PC scan
 // code at the next call.
 char ReadKey();

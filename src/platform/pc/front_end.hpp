@@ -21,8 +21,9 @@ public:
     // Pixels of the graphics screen have changed.
     virtual void graphicsDrawn() = 0;
 
-    // Takes in what the user did: keys go into the keyboard queue. With wait set,
-    // returns only once a key is queued, Ctrl-Break is pending or input has ended.
+    // Takes in what the user did: keys go into the keyboard queue, pointer
+    // events into theirs. With wait set, returns only once a key or a pointer
+    // event is queued, Ctrl-Break is pending or input has ended.
     virtual void pollInput(bool wait) = 0;
 
     // The speaker's tone, 0 for silence.
