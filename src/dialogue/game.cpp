@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "display/board.hpp"
 #include "display/editor.hpp"
@@ -13,6 +14,7 @@
 #include "simulation/battle_sites.hpp"
 #include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/random_field.hpp"
 
 namespace morv::dialogue {
 
@@ -107,6 +109,20 @@ bool pauseDialogue() {
     return askYesNo(Questions::Continue) != 'n';
 }
 
+// The random field goes into the picture the editor opens on, and is shown
+// whole, so that the user can change it or start it at once.
+void fillRandomStart(RandomStart& start) {
+    if (!start.seedGiven) {
+        start.seed = platform::unpredictableSeed();
+        start.seedGiven = true;
+        platform::writeStandardError("morv: random start --random " + start.densityText + ":" +
+                                     std::to_string(start.seed));
+    }
+    simulation::fillRandomField(simulation::currentPicture, start.density, start.seed);
+    copyDrawingToNextPicture();
+    display::redrawWholePicture();
+}
+
 void startGraphics(bool pictureLoaded) {
     display::openGraphicsScreen();
     display::createCellSprites();
@@ -116,6 +132,9 @@ void startGraphics(bool pictureLoaded) {
         // Cells that never change are drawn by no generation.
         display::redrawWholePicture();
     } else {
+        if (randomStart) {
+            fillRandomStart(*randomStart);
+        }
         display::editPicture(simulation::currentPicture);
         copyDrawingToNextPicture();
     }

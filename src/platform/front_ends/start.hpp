@@ -2,6 +2,8 @@
 // Starting the platform services from the command line's choices.
 #include <string>
 
+#include "platform/front_ends/run_status.hpp"
+
 namespace morv::platform {
 
 enum class FrontEndChoice { Automatic, Headless, Window };
@@ -11,7 +13,7 @@ struct PlatformOptions {
     std::string screenshotFile;  // the graphics screen as PNG, each time graphics mode is left
     std::string audioFile;       // the speaker as a 16-bit mono WAV file
     bool mute = false;
-    int speed = 0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
+    int speed = DefaultSpeed;  // generations a second on a screen, or MaxSpeed
     std::string fontDirectory = "/usr/share/consolefonts";
 };
 

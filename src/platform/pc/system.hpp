@@ -30,14 +30,17 @@ struct TextFile {
 };
 
 void Assign(TextFile& file, std::string_view name);
-void Reset(TextFile& file);    // open for reading
-void Rewrite(TextFile& file);  // create, or replace on Close, for writing
+void Reset(TextFile& file);          // open for reading
+void Rewrite(TextFile& file);        // create, or replace on Close, for writing
 void Read(TextFile& file, char& c);  // past the end: character 26, no error
 void Write(TextFile& file, char c);
 void Close(TextFile& file);
 
 // One line for the user outside the screen (usage, why a window could not open).
 void writeStandardError(std::string_view text);
+
+// A seed nobody can guess, for a random field the user did not seed.
+std::uint64_t unpredictableSeed();
 
 void* GetMem(std::uint16_t size);  // run-time error 203 when the heap is exhausted
 void FreeMem(void* block, std::uint16_t size);
