@@ -1,6 +1,6 @@
 #include "platform/pc/crt.hpp"
 
-#include "platform/capture/speaker_recording.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/pointer.hpp"
@@ -40,12 +40,6 @@ bool KeyPressed() {
     return false;
 }
 
-void refreshScreen() {
-    keyboard::checkBreak();
-    frontEnd().pollInput(false);
-    keyboard::checkBreak();
-}
-
 void waitForInput() {
     for (;;) {
         keyboard::checkBreak();
@@ -73,16 +67,16 @@ void Sound(std::uint16_t hz) {
         return;
     }
     frontEnd().sound(hz);
-    speakerRecording::setTone(hz);
+    observers::toneChanged(hz);
 }
 
 void NoSound() {
     frontEnd().sound(0);
-    speakerRecording::setTone(0);
+    observers::toneChanged(0);
 }
 
 void Delay(std::uint16_t ms) {
-    speakerRecording::advance(ms);
+    observers::timePassed(ms);
     frontEnd().delay(ms);
 }
 
