@@ -83,13 +83,24 @@ TEST(GroupedDigits, CommaEveryThreeDigits) {
 }
 
 TEST(RunTitle, ShowsGenerationUnitsAndSpeed) {
-    EXPECT_EQ(runTitle({1234, 210, 180, 12, 9}, 10),
+    const auto counts = [](int goods, int bads, int militaryGoods, int militaryBads) {
+        GenerationCounts c;
+        c.goods = goods;
+        c.bads = bads;
+        c.militaryGoods = militaryGoods;
+        c.militaryBads = militaryBads;
+        c.battleSites = 77;  // not shown
+        c.cellsChanged = 55;
+        return c;
+    };
+    EXPECT_EQ(runTitle(1234, counts(210, 180, 12, 9), 10),
               "MORV - generation 1,234 - goods 210 (12) - bads 180 (9) - 10/s");
-    EXPECT_EQ(runTitle({0, 0, 0, 0, 0}, 1), "MORV - generation 0 - goods 0 (0) - bads 0 (0) - 1/s");
+    EXPECT_EQ(runTitle(0, counts(0, 0, 0, 0), 1),
+              "MORV - generation 0 - goods 0 (0) - bads 0 (0) - 1/s");
     // Each count lands in its own place.
-    EXPECT_EQ(runTitle({5, 1, 2, 3, 4}, MaxSpeed),
+    EXPECT_EQ(runTitle(5, counts(1, 2, 3, 4), MaxSpeed),
               "MORV - generation 5 - goods 1 (3) - bads 2 (4) - max");
-    EXPECT_EQ(runTitle({1000000, 10201, 0, 0, 0}, 640),
+    EXPECT_EQ(runTitle(1000000, counts(10201, 0, 0, 0), 640),
               "MORV - generation 1,000,000 - goods 10,201 (0) - bads 0 (0) - 640/s");
     EXPECT_EQ(PlainTitle, "MORV");
 }

@@ -42,9 +42,9 @@ std::string groupedDigits(std::int64_t value) {
     return {reversed.rbegin(), reversed.rend()};
 }
 
-std::string runTitle(const RunCounts& counts, int speed) {
+std::string runTitle(std::int64_t generation, const GenerationCounts& counts, int speed) {
     std::string title(PlainTitle);
-    title += " - generation " + groupedDigits(counts.generation);
+    title += " - generation " + groupedDigits(generation);
     title += " - goods " + groupedDigits(counts.goods) + " (" +
              groupedDigits(counts.militaryGoods) + ")";
     title +=

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/frame.hpp"
+
 namespace morv::platform {
 
 // ---- Speed
@@ -29,20 +31,10 @@ std::string speedText(int speed);
 
 constexpr std::string_view PlainTitle = "MORV";
 
-// The state of the field that the title shows.
-struct RunCounts {
-    std::int64_t generation = 0;  // generations since the run started
-    int goods = 0;
-    int bads = 0;
-    int militaryGoods = 0;
-    int militaryBads = 0;
-
-    friend bool operator==(const RunCounts&, const RunCounts&) = default;
-};
-
-// "MORV - generation 1,234 - goods 210 (12) - bads 180 (9) - 10/s": the plain
-// units of each side, their military units in brackets, then the speed.
-std::string runTitle(const RunCounts& counts, int speed);
+// "MORV - generation 1,234 - goods 210 (12) - bads 180 (9) - 10/s": the
+// generation shown, the plain units of each side with their military units in
+// brackets, then the speed.
+std::string runTitle(std::int64_t generation, const GenerationCounts& counts, int speed);
 
 // A whole number with a comma between groups of three digits: 1,234,567.
 std::string groupedDigits(std::int64_t value);

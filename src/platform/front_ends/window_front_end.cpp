@@ -9,14 +9,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
 #include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 
@@ -26,7 +31,6 @@ namespace {
 
 using window::WindowKey;
 
-constexpr const char* WindowTitle = "MORV";
 constexpr const char* FontFile = "cp850-8x16.psf.gz";
 constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
@@ -45,6 +49,23 @@ double nowMs() {
 
 bool keyboardWaiting() {
     return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
+}
+
+bool inputWaiting() {
+    return keyboardWaiting() || pointer::hasEvent();
+}
+
+std::optional<pointer::Button> pointerButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return pointer::Button::Left;
+        case SDL_BUTTON_MIDDLE:
+            return pointer::Button::Middle;
+        case SDL_BUTTON_RIGHT:
+            return pointer::Button::Right;
+        default:
+            return std::nullopt;
+    }
 }
 
 void audioCallback(void* userData, Uint8* stream, int length) {
@@ -83,13 +104,18 @@ class WindowFrontEnd final : public FrontEnd {
 
     void textWritten(std::string_view) override { dirty_ = true; }
     void textCleared() override { dirty_ = true; }
-    void displayModeChanged() override { dirty_ = true; }
+    void displayModeChanged() override {
+        dirty_ = true;
+        if (screen::displayMode == screen::DisplayMode::Text) {
+            leaveRun();
+        }
+    }
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
         takeEvents();
         if (wait) {
-            while (!keyboardWaiting()) {
+            while (!inputWaiting()) {
                 refresh();
                 waitForEvents(nextWakeMs());
             }
@@ -97,11 +123,16 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
+    bool wantsCounts() const override { return true; }
+
     bool watchesRun() const override { return true; }
 
     // Shows the frame and keeps the pace the command line asked for; a key
     // typed meanwhile neither shortens nor skips the wait.
     void frameFinished(const Frame& frame) override {
+        inRun_ = true;
+        lastFrame_ = frame.info;
+        showRunTitle(false);
         if (speed_ > 0) {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
@@ -169,6 +200,7 @@ class WindowFrontEnd final : public FrontEnd {
     // library).
     void shutdown() override {
         closeAudio();
+        leaveRun();
         if (shutDown_) {
             return;
         }
@@ -286,6 +318,16 @@ class WindowFrontEnd final : public FrontEnd {
                     keyboard::pushKey(character);
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                wheel(event.wheel);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                mouseButton(event.button);
+                break;
+            case SDL_MOUSEMOTION:
+                mouseMotion(event.motion);
+                break;
             default:
                 break;
         }
@@ -311,6 +353,85 @@ class WindowFrontEnd final : public FrontEnd {
                     toggleFullscreen();
                 }
                 break;
+        }
+    }
+
+    // Each notch away from the user doubles the speed, each one towards the
+    // user halves it; the run goes on at the new speed from now.
+    void wheel(const SDL_MouseWheelEvent& event) {
+        int notches = event.y;
+        if (event.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            notches = -notches;
+        }
+        const int speed = speedAfterNotches(speed_, notches);
+        if (notches == 0 || speed == speed_) {
+            return;
+        }
+        speed_ = speed;
+        if (speed_ > 0) {
+            generations_.periodMs = 1000.0 / speed_;
+            pacing::startGenerations(generations_, nowMs());
+        }
+        showRunTitle(true);
+    }
+
+    // Pointer events go to the program only while it wants them, and only on
+    // the graphics screen, in its pixels.
+    bool pointerGoesToProgram() const { return pointer::wanted() && !textMode(); }
+
+    window::PicturePoint picturePoint(int x, int y) const {
+        window::Size windowSize;
+        SDL_GetWindowSize(window_, &windowSize.width, &windowSize.height);
+        window::Size drawable;
+        SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height);
+        return window::picturePointAt(window::placePicture(drawable.width, drawable.height),
+                                      windowSize, drawable, x, y);
+    }
+
+    void mouseButton(const SDL_MouseButtonEvent& event) {
+        const std::optional<pointer::Button> button = pointerButton(event.button);
+        if (!button || event.which == SDL_TOUCH_MOUSEID || !pointerGoesToProgram()) {
+            return;
+        }
+        const window::PicturePoint at = picturePoint(event.x, event.y);
+        const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+        pointer::push(
+            {press ? pointer::PointerEvent::Kind::Press : pointer::PointerEvent::Kind::Release,
+             *button, press && (SDL_GetModState() & KMOD_SHIFT) != 0, at.x, at.y});
+    }
+
+    void mouseMotion(const SDL_MouseMotionEvent& event) {
+        if (event.which == SDL_TOUCH_MOUSEID || event.state == 0 || !pointerGoesToProgram()) {
+            return;
+        }
+        const window::PicturePoint at = picturePoint(event.x, event.y);
+        const std::pair<Uint32, pointer::Button> held[] = {
+            {SDL_BUTTON_LMASK, pointer::Button::Left},
+            {SDL_BUTTON_MMASK, pointer::Button::Middle},
+            {SDL_BUTTON_RMASK, pointer::Button::Right}};
+        for (const auto& [mask, button] : held) {
+            if ((event.state & mask) != 0) {
+                pointer::push({pointer::PointerEvent::Kind::Motion, button, false, at.x, at.y});
+            }
+        }
+    }
+
+    // The title tells about the run while it goes: the last frame's counts and
+    // the speed, a few times a second at most (at once for a new speed).
+    void showRunTitle(bool urgent) {
+        if (!inRun_) {
+            return;
+        }
+        const std::string text = runTitle(lastFrame_.generation, lastFrame_.counts, speed_);
+        if (titleDue(title_, text, nowMs(), urgent)) {
+            SDL_SetWindowTitle(window_, title_.shown.c_str());
+        }
+    }
+
+    void leaveRun() {
+        inRun_ = false;
+        if (titleDue(title_, std::string(PlainTitle), nowMs(), true)) {
+            SDL_SetWindowTitle(window_, title_.shown.c_str());
         }
     }
 
@@ -367,6 +488,10 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const window::Placement placement = window::placePicture(width, height);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+        // Scaled down, every source pixel counts towards the pixel it falls in;
+        // scaled up by a whole factor, each stays a sharp square.
+        SDL_SetTextureScaleMode(texture_,
+                                placement.scale == 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -386,10 +511,39 @@ class WindowFrontEnd final : public FrontEnd {
     int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
     bool showText_ = false;
+    bool inRun_ = false;
+    FrameInfo lastFrame_;
+    TitleClock title_;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;
 };
+
+// Where a window of that size goes along one axis of the usable area so that
+// it sits in the middle, its frame included.
+int windowPosition(int areaStart, int areaLength, int length, int frameBefore, int frameAfter) {
+    return areaStart + frameBefore +
+           std::max(0, (areaLength - length - frameBefore - frameAfter) / 2);
+}
+
+// Once the window manager has framed the window, its real frame decides: a
+// window that with it does not fit the usable area is made smaller.
+void fitFrame(SDL_Window* window, const SDL_Rect& usable, window::Size size) {
+    window::FrameExtents frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+            0 ||
+        (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0)) {
+        return;  // no window manager, or one that does not tell
+    }
+    const window::Size fitting = window::firstWindowSize({usable.w, usable.h}, frame);
+    if (fitting == size) {
+        return;
+    }
+    SDL_SetWindowSize(window, fitting.width, fitting.height);
+    SDL_SetWindowPosition(
+        window, windowPosition(usable.x, usable.w, fitting.width, frame.left, frame.right),
+        windowPosition(usable.y, usable.h, fitting.height, frame.top, frame.bottom));
+}
 
 // The desktop displays named in the environment, as SDL calls their drivers.
 // Others are never tried: SDL would fall back to drawing off screen, or take
@@ -422,6 +576,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A click that gives the window the focus draws as well.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         whyNot = std::string("cannot open a window on display ") +
@@ -430,14 +586,18 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
     }
     SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = window::largestScale(usable.w, usable.h);
+    window::Size size = window::firstWindowSize({usable.w, usable.h}, window::AssumedFrame);
     SDL_Window* window = SDL_CreateWindow(
-        WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::PictureWidth * scale,
-        window::PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        std::string(PlainTitle).c_str(), windowPosition(usable.x, usable.w, size.width, 0, 0),
+        windowPosition(usable.y, usable.h, size.height, window::AssumedFrame.top,
+                       window::AssumedFrame.bottom),
+        size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     if (window != nullptr) {
-        SDL_SetWindowMinimumSize(window, window::PictureWidth, window::PictureHeight);
+        SDL_SetWindowMinimumSize(window, window::SmallestWindow.width,
+                                 window::SmallestWindow.height);
+        fitFrame(window, usable, size);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
