@@ -41,6 +41,8 @@ constexpr double LongestWaitMs = 1000;
 // Below this a wait sleeps on its own instead of waiting for events, whose
 // timeout comes in whole milliseconds.
 constexpr double FineWaitMs = 2;
+// How long after the window appears its frame may still become known.
+constexpr double FrameFitMs = 2000;
 
 double nowMs() {
     using namespace std::chrono;
@@ -75,11 +77,42 @@ void audioCallback(void* userData, Uint8* stream, int length) {
                                               static_cast<std::size_t>(length) / sizeof(float)));
 }
 
+// Where a window of that size goes along one axis of the usable area so that
+// it sits in the middle, its frame included.
+int windowPosition(int areaStart, int areaLength, int length, int frameBefore, int frameAfter) {
+    return areaStart + frameBefore +
+           std::max(0, (areaLength - length - frameBefore - frameAfter) / 2);
+}
+
+// Once the window manager has framed the window, its real frame decides: a
+// window that with it does not fit the usable area is made smaller. False
+// while the frame is not known (no window manager, or not yet).
+bool fitFrame(SDL_Window* window, const SDL_Rect& usable, window::Size size) {
+    window::FrameExtents frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+            0 ||
+        (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0)) {
+        return false;
+    }
+    const window::Size fitting = window::firstWindowSize({usable.w, usable.h}, frame);
+    if (fitting == size) {
+        return true;
+    }
+    SDL_SetWindowSize(window, fitting.width, fitting.height);
+    SDL_SetWindowPosition(
+        window, windowPosition(usable.x, usable.w, fitting.width, frame.left, frame.right),
+        windowPosition(usable.y, usable.h, fitting.height, frame.top, frame.bottom));
+    return true;
+}
+
 class WindowFrontEnd final : public FrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-                   SDL_Texture* texture, PsfFont font)
+                   SDL_Texture* texture, PsfFont font, SDL_Rect usable, window::Size firstSize)
         : speed_(options.speed),
+          usable_(usable),
+          firstSize_(firstSize),
+          fitUntilMs_(nowMs() + FrameFitMs),
           window_(window),
           renderer_(renderer),
           texture_(texture),
@@ -253,6 +286,10 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             handle(event);
+        }
+        // The window manager tells its frame a moment after the window appears.
+        if (fitUntilMs_ > 0 && (fitFrame(window_, usable_, firstSize_) || nowMs() > fitUntilMs_)) {
+            fitUntilMs_ = 0;
         }
     }
 
@@ -500,6 +537,9 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     int speed_;
+    SDL_Rect usable_;
+    window::Size firstSize_;
+    double fitUntilMs_;  // 0 once the window fits its frame, or the frame stayed unknown
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
@@ -518,32 +558,6 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;
 };
-
-// Where a window of that size goes along one axis of the usable area so that
-// it sits in the middle, its frame included.
-int windowPosition(int areaStart, int areaLength, int length, int frameBefore, int frameAfter) {
-    return areaStart + frameBefore +
-           std::max(0, (areaLength - length - frameBefore - frameAfter) / 2);
-}
-
-// Once the window manager has framed the window, its real frame decides: a
-// window that with it does not fit the usable area is made smaller.
-void fitFrame(SDL_Window* window, const SDL_Rect& usable, window::Size size) {
-    window::FrameExtents frame;
-    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
-            0 ||
-        (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0)) {
-        return;  // no window manager, or one that does not tell
-    }
-    const window::Size fitting = window::firstWindowSize({usable.w, usable.h}, frame);
-    if (fitting == size) {
-        return;
-    }
-    SDL_SetWindowSize(window, fitting.width, fitting.height);
-    SDL_SetWindowPosition(
-        window, windowPosition(usable.x, usable.w, fitting.width, frame.left, frame.right),
-        windowPosition(usable.y, usable.h, fitting.height, frame.top, frame.bottom));
-}
 
 // The desktop displays named in the environment, as SDL calls their drivers.
 // Others are never tried: SDL would fall back to drawing off screen, or take
@@ -586,7 +600,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
     }
     SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
-    window::Size size = window::firstWindowSize({usable.w, usable.h}, window::AssumedFrame);
+    const window::Size size = window::firstWindowSize({usable.w, usable.h}, window::AssumedFrame);
     SDL_Window* window = SDL_CreateWindow(
         std::string(PlainTitle).c_str(), windowPosition(usable.x, usable.w, size.width, 0, 0),
         windowPosition(usable.y, usable.h, size.height, window::AssumedFrame.top,
@@ -597,7 +611,6 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
     if (window != nullptr) {
         SDL_SetWindowMinimumSize(window, window::SmallestWindow.width,
                                  window::SmallestWindow.height);
-        fitFrame(window, usable, size);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -618,7 +631,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
-    return std::make_unique<WindowFrontEnd>(options, window, renderer, texture, std::move(*font));
+    return std::make_unique<WindowFrontEnd>(options, window, renderer, texture, std::move(*font),
+                                            usable, size);
 }
 
 }  // namespace morv::platform
