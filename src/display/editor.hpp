@@ -14,7 +14,7 @@ namespace morv::display {
 struct Stroke {
     simulation::CellState paint = simulation::Empty;
     platform::pointer::Button button = platform::pointer::Button::Left;
-    std::optional<FieldCell> lastCell;
+    std::optional<FieldCell> lastCell{};
 };
 
 // One call of the editor: the picture drawn into and the cursor cell. A move
@@ -27,7 +27,7 @@ struct Editing {
     std::int8_t cursorY = 0;
     char lastKey = '0';
     bool cursorHidden = false;
-    std::optional<Stroke> stroke;
+    std::optional<Stroke> stroke{};
 };
 
 // Keys of the editor, as ReadKey delivers them (the cursor keys, Insert and
