@@ -170,11 +170,11 @@ class WindowFrontEnd final : public FrontEnd {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
             } else {
-                waitUntil(pacing::nextGenerationDue(generations_));
-                pacing::generationShown(generations_, nowMs());
+                waitForGeneration();
             }
             refresh();
         } else if (speed_ == 0) {
+            speedChanged_ = false;
             waitUntil(frames_.nextFrameMs);
             refresh();
             // A generation that changed nothing takes its refresh all the same.
@@ -293,12 +293,24 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
+    // Waits until the next generation is due at the speed of the moment: a
+    // wheel notch during a long wait takes effect at once.
+    void waitForGeneration() {
+        do {
+            speedChanged_ = false;
+            waitUntil(pacing::nextGenerationDue(generations_));
+        } while (speedChanged_ && speed_ > 0 && !keyboard::breakPending());
+        if (speed_ > 0) {
+            pacing::generationShown(generations_, nowMs());
+        }
+    }
+
     // Waits until that time exactly, taking the events in meanwhile; only
-    // Ctrl-Break or a closed window ends it sooner.
+    // Ctrl-Break, a closed window or a new speed ends it sooner.
     void waitUntil(double untilMs) {
         for (;;) {
             takeEvents();
-            if (keyboard::breakPending()) {
+            if (keyboard::breakPending() || speedChanged_) {
                 return;
             }
             const double remaining = untilMs - nowMs();
@@ -405,6 +417,7 @@ class WindowFrontEnd final : public FrontEnd {
             return;
         }
         speed_ = speed;
+        speedChanged_ = true;
         if (speed_ > 0) {
             generations_.periodMs = 1000.0 / speed_;
             pacing::startGenerations(generations_, nowMs());
@@ -427,7 +440,7 @@ class WindowFrontEnd final : public FrontEnd {
 
     void mouseButton(const SDL_MouseButtonEvent& event) {
         const std::optional<pointer::Button> button = pointerButton(event.button);
-        if (!button || event.which == SDL_TOUCH_MOUSEID || !pointerGoesToProgram()) {
+        if (!button || !pointerGoesToProgram()) {
             return;
         }
         const window::PicturePoint at = picturePoint(event.x, event.y);
@@ -438,7 +451,7 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     void mouseMotion(const SDL_MouseMotionEvent& event) {
-        if (event.which == SDL_TOUCH_MOUSEID || event.state == 0 || !pointerGoesToProgram()) {
+        if (event.state == 0 || !pointerGoesToProgram()) {
             return;
         }
         const window::PicturePoint at = picturePoint(event.x, event.y);
@@ -537,6 +550,7 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     int speed_;
+    bool speedChanged_ = false;
     SDL_Rect usable_;
     window::Size firstSize_;
     double fitUntilMs_;  // 0 once the window fits its frame, or the frame stayed unknown
