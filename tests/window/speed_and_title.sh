@@ -102,15 +102,17 @@ within "$rate_down" 1.4 2.6 || fail "10 halved twice runs $rate_down generations
 xdotool click 5 click 5 click 5
 sleep 0.1
 title | grep -q ' - 1/s$' || fail "the slowest speed is not 1/s: $(title)"
-# A new speed counts at once, not after the second that 1/s waits.
-sleep 0.3
+# A new speed counts at once, not after the second that 1/s waits: right after
+# a generation has come, up to max.
+slow=$(title_generation)
+while [ "$(title_generation)" = "$slow" ]; do sleep 0.01; done
 slow=$(title_generation)
 xdotool click --repeat 11 --delay 5 4
 sleep 0.1
 title | grep -q ' - max$' || fail "eleven notches up from 1/s is not max: $(title)"
 sleep 0.2
 fast=$(title_generation)
-[ "$fast" -ge $((slow + 20)) ] || fail "half a second at max went from generation $slow only to $fast"
+[ "$fast" -ge $((slow + 20)) ] || fail "a moment after the step up to max the run went from generation $slow only to $fast"
 
 # The pause leaves the run: the plain title again.
 press Return
