@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "display/mouse_drawing.hpp"
+#include "platform/pc/key_codes.hpp"
 #include "platform/pc/pointer.hpp"
 #include "simulation/picture.hpp"
 
@@ -43,7 +44,7 @@ constexpr char Down = 'P';
 constexpr char DownRight = 'Q';
 constexpr char PutGood = 'R';
 constexpr char PutBad = 'S';
-constexpr char Backspace = 8;
+constexpr char Backspace = platform::CharacterCodes::Backspace;
 constexpr char Finish = 'q';
 }  // namespace EditorKeys
 
