@@ -168,11 +168,11 @@ class WindowFrontEnd final : public FrontEnd {
     bool watchesRun() const override { return true; }
 
     // Shows the frame and keeps the pace the command line asked for; a key
-    // typed meanwhile neither shortens nor skips the wait.
+    // typed meanwhile neither shortens nor skips the wait. The title follows
+    // the frame once it is shown.
     void frameFinished(const Frame& frame) override {
         inRun_ = true;
         lastFrame_ = frame.info;
-        showRunTitle(false);
         if (speed_ > 0) {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
@@ -192,6 +192,7 @@ class WindowFrontEnd final : public FrontEnd {
         } else {
             refresh();
         }
+        showRunTitle(false);
     }
 
     void sound(std::uint16_t hz) override {
