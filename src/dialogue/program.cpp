@@ -58,7 +58,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::Step:
             return runStepCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(Usage);
+            answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

@@ -136,5 +136,15 @@ TEST(CommandLine, UsageNamesEveryOption) {
     }
 }
 
+TEST(CommandLine, HelpTellsEachOptionAndTheDefaultSpeed) {
+    for (std::string_view option : {"--headless", "--window", "--screenshot", "--audio", "--mute",
+                                    "--speed", "--pause-after", "--random", "step"}) {
+        EXPECT_NE(HelpText.find("  " + std::string(option) + " "), std::string_view::npos)
+            << option;
+    }
+    EXPECT_NE(HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
+              std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace morv::dialogue

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,38 @@ TEST(TitleClock, ChangesAtMostOncePerPeriod) {
     EXPECT_FALSE(titleDue(clock, "d", 10 * TitlePeriodMs + 2));
     EXPECT_TRUE(titleDue(clock, "d", 10 * TitlePeriodMs + 2, true)) << "urgent";
     EXPECT_EQ(clock.shown, "d");
+}
+
+FrameInfo frameOf(std::int64_t generation, std::int32_t goods) {
+    FrameInfo info;
+    info.generation = generation;
+    info.counts.goods = goods;
+    return info;
+}
+
+TEST(RunTitleOfAFrontEnd, FramesAtMostOncePerPeriodSpeedAndLeavingAtOnce) {
+    RunTitle title;
+    const std::optional<std::string> none;
+    EXPECT_EQ(title.speedChanged(20, 0), none) << "no run yet: the plain title stays";
+    EXPECT_EQ(title.frameShown(frameOf(0, 5), 10, 0),
+              "MORV - generation 0 - goods 5 (0) - bads 0 (0) - 10/s");
+    EXPECT_EQ(title.frameShown(frameOf(1, 6), 10, 100), none) << "too soon";
+    // A new speed shows at once, with the last frame's counts.
+    EXPECT_EQ(title.speedChanged(20, 120), "MORV - generation 1 - goods 6 (0) - bads 0 (0) - 20/s");
+    EXPECT_EQ(title.frameShown(frameOf(2, 7), 20, 130), none);
+    EXPECT_EQ(title.frameShown(frameOf(3, 8), 20, 120 + TitlePeriodMs),
+              "MORV - generation 3 - goods 8 (0) - bads 0 (0) - 20/s");
+    EXPECT_EQ(title.runLeft(120 + TitlePeriodMs + 1), "MORV") << "the pause, at once";
+    EXPECT_EQ(title.speedChanged(40, 1000), none) << "outside the run";
+    EXPECT_EQ(title.runLeft(1001), none) << "already plain";
+    EXPECT_EQ(title.frameShown(frameOf(4, 9), 40, 1002),
+              "MORV - generation 4 - goods 9 (0) - bads 0 (0) - 40/s");
+}
+
+TEST(GenerationPeriod, OfCountedSpeedsAndMax) {
+    EXPECT_DOUBLE_EQ(generationPeriodMs(10), 100);
+    EXPECT_DOUBLE_EQ(generationPeriodMs(1), 1000);
+    EXPECT_DOUBLE_EQ(generationPeriodMs(MaxSpeed), 0);
 }
 
 }  // namespace

@@ -65,4 +65,33 @@ bool titleDue(TitleClock& clock, const std::string& text, double nowMs, bool urg
     return true;
 }
 
+std::optional<std::string> RunTitle::due(const std::string& text, double nowMs, bool urgent) {
+    if (!titleDue(clock_, text, nowMs, urgent)) {
+        return std::nullopt;
+    }
+    return clock_.shown;
+}
+
+std::optional<std::string> RunTitle::frameShown(const FrameInfo& info, int speed, double nowMs) {
+    inRun_ = true;
+    lastFrame_ = info;
+    return due(runTitle(info.generation, info.counts, speed), nowMs, false);
+}
+
+std::optional<std::string> RunTitle::speedChanged(int speed, double nowMs) {
+    if (!inRun_) {
+        return std::nullopt;
+    }
+    return due(runTitle(lastFrame_.generation, lastFrame_.counts, speed), nowMs, true);
+}
+
+std::optional<std::string> RunTitle::runLeft(double nowMs) {
+    inRun_ = false;
+    return due(std::string(PlainTitle), nowMs, true);
+}
+
+double generationPeriodMs(int speed) {
+    return speed > 0 ? 1000.0 / speed : 0;
+}
+
 }  // namespace morv::platform

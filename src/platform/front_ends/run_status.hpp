@@ -3,6 +3,7 @@
 // a time, and the title line with the live counts. Plain values and text, the
 // same for every front end that has a title to set.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,28 @@ struct TitleClock {
 // the last change, which the caller then makes; urgent skips the wait (leaving
 // the run, or a speed change the user should see at once).
 bool titleDue(TitleClock& clock, const std::string& text, double nowMs, bool urgent = false);
+
+// The title of a front end that watches the run: the last frame's counts and
+// the speed while the run goes, PlainTitle outside it. Each call answers the
+// text to set now, if the title is to change.
+class RunTitle {
+  public:
+    // A frame of the run has been shown at that speed.
+    std::optional<std::string> frameShown(const FrameInfo& info, int speed, double nowMs);
+    // The speed changed: shown at once while the run goes.
+    std::optional<std::string> speedChanged(int speed, double nowMs);
+    // The run is left (the text screen, the end of the program): at once.
+    std::optional<std::string> runLeft(double nowMs);
+
+  private:
+    std::optional<std::string> due(const std::string& text, double nowMs, bool urgent);
+
+    bool inRun_ = false;
+    FrameInfo lastFrame_;
+    TitleClock clock_;
+};
+
+// The period of one generation at a counted speed; 0 for MaxSpeed.
+double generationPeriodMs(int speed);
 
 }  // namespace morv::platform

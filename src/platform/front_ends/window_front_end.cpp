@@ -126,9 +126,7 @@ class WindowFrontEnd final : public FrontEnd {
                            SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 &&
                            mode.refresh_rate > 0;
         frames_.periodMs = 1000.0 / (known ? mode.refresh_rate : DefaultRefreshHz);
-        if (speed_ > 0) {
-            generations_.periodMs = 1000.0 / speed_;
-        }
+        generations_.periodMs = generationPeriodMs(speed_);
         SDL_StartTextInput();
         if (!options.mute) {
             openAudio();
@@ -171,28 +169,15 @@ class WindowFrontEnd final : public FrontEnd {
     // typed meanwhile neither shortens nor skips the wait. The title follows
     // the frame once it is shown.
     void frameFinished(const Frame& frame) override {
-        inRun_ = true;
-        lastFrame_ = frame.info;
-        if (speed_ > 0) {
+        if (speed_ != MaxSpeed) {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
             } else {
                 waitForGeneration();
             }
-            refresh();
-        } else if (speed_ == 0) {
-            speedChanged_ = false;
-            waitUntil(frames_.nextFrameMs);
-            refresh();
-            // A generation that changed nothing takes its refresh all the same.
-            const double now = nowMs();
-            if (pacing::frameDue(frames_, now)) {
-                pacing::framePresented(frames_, now);
-            }
-        } else {
-            refresh();
         }
-        showRunTitle(false);
+        refresh();
+        setTitle(title_.frameShown(frame.info, speed_, nowMs()));
     }
 
     void sound(std::uint16_t hz) override {
@@ -307,8 +292,8 @@ class WindowFrontEnd final : public FrontEnd {
         do {
             speedChanged_ = false;
             waitUntil(pacing::nextGenerationDue(generations_));
-        } while (speedChanged_ && speed_ > 0 && !keyboard::breakPending());
-        if (speed_ > 0) {
+        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
+        if (speed_ != MaxSpeed) {
             pacing::generationShown(generations_, nowMs());
         }
     }
@@ -420,11 +405,9 @@ class WindowFrontEnd final : public FrontEnd {
         }
         speed_ = speed;
         speedChanged_ = true;
-        if (speed_ > 0) {
-            generations_.periodMs = 1000.0 / speed_;
-            pacing::startGenerations(generations_, nowMs());
-        }
-        showRunTitle(true);
+        generations_.periodMs = generationPeriodMs(speed_);
+        pacing::startGenerations(generations_, nowMs());
+        setTitle(title_.speedChanged(speed_, nowMs()));
     }
 
     // Pointer events go to the program only while it wants them, and only on
@@ -468,24 +451,13 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    // The title tells about the run while it goes: the last frame's counts and
-    // the speed, a few times a second at most (at once for a new speed).
-    void showRunTitle(bool urgent) {
-        if (!inRun_) {
-            return;
-        }
-        const std::string text = runTitle(lastFrame_.generation, lastFrame_.counts, speed_);
-        if (titleDue(title_, text, nowMs(), urgent)) {
-            SDL_SetWindowTitle(window_, title_.shown.c_str());
+    void setTitle(const std::optional<std::string>& text) {
+        if (text) {
+            SDL_SetWindowTitle(window_, text->c_str());
         }
     }
 
-    void leaveRun() {
-        inRun_ = false;
-        if (titleDue(title_, std::string(PlainTitle), nowMs(), true)) {
-            SDL_SetWindowTitle(window_, title_.shown.c_str());
-        }
-    }
+    void leaveRun() { setTitle(title_.runLeft(nowMs())); }
 
     void toggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -568,9 +540,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool cursorWasShown_ = false;
     double nextPollMs_ = 0;
     bool showText_ = false;
-    bool inRun_ = false;
-    FrameInfo lastFrame_;
-    TitleClock title_;
+    RunTitle title_;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;

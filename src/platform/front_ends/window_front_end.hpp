@@ -13,8 +13,8 @@
 namespace morv::platform {
 
 struct WindowOptions {
-    // Generations a second: MaxSpeed as fast as the step allows, 0 one per
-    // display refresh.
+    // Generations a second (SlowestSpeed or more), or MaxSpeed: as fast as the
+    // step allows.
     int speed = DefaultSpeed;
     bool mute = false;
     std::string fontDirectory = DefaultFontDirectory;  // of cp850-8x16.psf.gz
