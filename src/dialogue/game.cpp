@@ -83,6 +83,7 @@ void runCycle(bool runStarts) {
         display::redrawChangedCells(world);
         if (platform::frameCountsWanted()) {
             frame.counts = countGeneration(world);
+            frame.counted = true;
         }
     });
     ++generationsShown;
@@ -93,6 +94,7 @@ void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
         frame.counts = countStartingPicture(theWorld);
+        frame.counted = true;
     }
     platform::finishFrame(frame);
 }

@@ -127,6 +127,7 @@ FrameInfo frameOf(std::int64_t generation, std::int32_t goods) {
     FrameInfo info;
     info.generation = generation;
     info.counts.goods = goods;
+    info.counted = true;
     return info;
 }
 
@@ -147,6 +148,27 @@ TEST(RunTitleOfAFrontEnd, FramesAtMostOncePerPeriodSpeedAndLeavingAtOnce) {
     EXPECT_EQ(title.runLeft(1001), none) << "already plain";
     EXPECT_EQ(title.frameShown(frameOf(4, 9), 40, 1002),
               "MORV - generation 4 - goods 9 (0) - bads 0 (0) - 40/s");
+}
+
+TEST(RunTitleOfAFrontEnd, CountsAreWantedOnlyForAFrameThatCanChangeTheTitle) {
+    RunTitle title;
+    EXPECT_TRUE(title.countsWanted(0)) << "the first frame of a run";
+    FrameInfo uncounted = frameOf(0, 0);
+    uncounted.counted = false;
+    EXPECT_EQ(title.frameShown(uncounted, 10, 0), std::nullopt) << "nothing to tell";
+    EXPECT_TRUE(title.countsWanted(1)) << "still no frame counted";
+    ASSERT_TRUE(title.frameShown(frameOf(1, 5), 10, 1000).has_value());
+    EXPECT_FALSE(title.countsWanted(1000 + TitlePeriodMs - 1));
+    EXPECT_TRUE(title.countsWanted(1000 + TitlePeriodMs));
+    // An uncounted frame keeps the last counted one's numbers for a new speed.
+    uncounted.generation = 2;
+    EXPECT_EQ(title.frameShown(uncounted, 10, 1100), std::nullopt);
+    EXPECT_EQ(title.speedChanged(20, 1100),
+              "MORV - generation 1 - goods 5 (0) - bads 0 (0) - 20/s");
+    // Leaving the run forgets it: the next run's first frame is counted.
+    ASSERT_TRUE(title.runLeft(1101).has_value());
+    EXPECT_TRUE(title.countsWanted(1102));
+    EXPECT_EQ(title.speedChanged(40, 1103), std::nullopt);
 }
 
 TEST(GenerationPeriod, OfCountedSpeedsAndMax) {

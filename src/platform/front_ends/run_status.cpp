@@ -72,21 +72,27 @@ std::optional<std::string> RunTitle::due(const std::string& text, double nowMs, 
     return clock_.shown;
 }
 
+bool RunTitle::countsWanted(double shownAtMs) const {
+    return !lastCounted_ || shownAtMs - clock_.lastChangeMs >= TitlePeriodMs;
+}
+
 std::optional<std::string> RunTitle::frameShown(const FrameInfo& info, int speed, double nowMs) {
-    inRun_ = true;
-    lastFrame_ = info;
+    if (!info.counted) {
+        return std::nullopt;
+    }
+    lastCounted_ = info;
     return due(runTitle(info.generation, info.counts, speed), nowMs, false);
 }
 
 std::optional<std::string> RunTitle::speedChanged(int speed, double nowMs) {
-    if (!inRun_) {
+    if (!lastCounted_) {
         return std::nullopt;
     }
-    return due(runTitle(lastFrame_.generation, lastFrame_.counts, speed), nowMs, true);
+    return due(runTitle(lastCounted_->generation, lastCounted_->counts, speed), nowMs, true);
 }
 
 std::optional<std::string> RunTitle::runLeft(double nowMs) {
-    inRun_ = false;
+    lastCounted_.reset();
     return due(std::string(PlainTitle), nowMs, true);
 }
 

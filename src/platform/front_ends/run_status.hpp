@@ -52,12 +52,16 @@ struct TitleClock {
 // the run, or a speed change the user should see at once).
 bool titleDue(TitleClock& clock, const std::string& text, double nowMs, bool urgent = false);
 
-// The title of a front end that watches the run: the last frame's counts and
-// the speed while the run goes, PlainTitle outside it. Each call answers the
-// text to set now, if the title is to change.
+// The title of a front end that watches the run: the last counted frame's
+// counts and the speed while the run goes, PlainTitle outside it. Each call
+// that tells of a change answers the text to set now, if the title is to change.
 class RunTitle {
   public:
-    // A frame of the run has been shown at that speed.
+    // Whether a frame shown at that time could change the title: only then are
+    // its counts worth taking (the first frame of a run always is).
+    bool countsWanted(double shownAtMs) const;
+    // A frame of the run has been shown at that speed; one without counts
+    // leaves the title as it is.
     std::optional<std::string> frameShown(const FrameInfo& info, int speed, double nowMs);
     // The speed changed: shown at once while the run goes.
     std::optional<std::string> speedChanged(int speed, double nowMs);
@@ -67,8 +71,7 @@ class RunTitle {
   private:
     std::optional<std::string> due(const std::string& text, double nowMs, bool urgent);
 
-    bool inRun_ = false;
-    FrameInfo lastFrame_;
+    std::optional<FrameInfo> lastCounted_;  // of the run going on; none outside a run
     TitleClock clock_;
 };
 

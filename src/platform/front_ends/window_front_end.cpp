@@ -161,7 +161,15 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    bool wantsCounts() const override { return true; }
+    // Only a frame that can change the title is counted: at full speed a few a
+    // second. At a set speed the frame is shown when it is due, not now.
+    bool wantsCounts() const override {
+        double shownAt = nowMs();
+        if (speed_ != MaxSpeed) {
+            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
+        }
+        return title_.countsWanted(shownAt);
+    }
 
     bool watchesRun() const override { return true; }
 
