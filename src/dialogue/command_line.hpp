@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/game.hpp"
 #include "platform/front_ends/start.hpp"
 
 namespace morv::dialogue {
@@ -14,12 +15,13 @@ struct CommandLine {
     CommandKind kind = CommandKind::Play;
     platform::PlatformOptions platform;
     long pauseAfter = 0;
+    std::optional<RandomStart> randomStart;
     std::string problem;  // what was wrong, for CommandKind::Wrong
 };
 
 constexpr std::string_view Usage =
     "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
-    "            [--speed N|max] [--pause-after N]\n"
+    "            [--speed N|max] [--pause-after N] [--random DENSITY[:SEED]]\n"
     "       morv step [--no-insurrection] --generations N IN OUT\n"
     "       morv -h | --help | --version\n";
 

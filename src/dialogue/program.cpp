@@ -40,6 +40,7 @@ void setInitialValues() {
 void playMorv(const CommandLine& commandLine) {
     platform::startPlatform(commandLine.platform);
     pauseAfter = commandLine.pauseAfter;
+    randomStart = commandLine.randomStart;
     platform::ClrScr();
     setInitialValues();
     showTitleScreen();
