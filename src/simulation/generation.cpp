@@ -1,171 +1,524 @@
-#include "simulation/generation.hpp"
+// The generation step, the commit and the mobilisation, many cells at a time.
+//
+// Every rule is applied to a whole vector of cells at once: the 3 x 3 sums come
+// from per-cell tallies added along the column and then across, the decisions
+// are selections between the possible outcomes, and the 7 x 7 support search
+// and the 5 x 5 mobilisation are spread out as masks over the field. The planes
+// hold the field with a margin of three cells; the current generation's margin
+// is a copy of the cells the single fold reaches, so that a block near the edge
+// reads exactly the cells the rules name.
+//
+// This file is compiled once per instruction set; the first step picks the best
+// one the processor offers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "simulation/generation.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/run_time.hpp"
-#include "simulation/neighbourhood.hpp"
 #include "simulation/world.hpp"
 
-namespace morv::simulation {
+#ifndef MORV_SIMULATION_GENERATION_ONCE
+#define MORV_SIMULATION_GENERATION_ONCE
 
-namespace {
+namespace morv::simulation::detail {
 
-constexpr std::int16_t StrengthStep = 15;
-constexpr std::int16_t InsurrectionMargin = 3;
-constexpr std::int16_t InsurrectionReach = 3;  // the 7 x 7 block searched for support
+constexpr int Side = PaddedField::Side;
+constexpr int FieldSide = FieldMax + 1;
 
-void countPlainUnits(World& world) {
-    const Picture& currentPicture = world.currentPicture;
-    std::int16_t goodCount = 0;
-    std::int16_t badCount = 0;
+// 0xFF on the field's own cells, 0 on the margin and the slack.
+alignas(64) constexpr std::array<std::uint8_t, PaddedField::Size> FieldMask = [] {
+    std::array<std::uint8_t, PaddedField::Size> mask{};
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
-            CellState cell = currentPicture(x, y);
-            if (cell == Good) {
-                ++goodCount;
-            } else if (cell == Bad) {
-                ++badCount;
-            }
+            mask[PaddedField::index(x, y)] = 0xFF;
         }
     }
-    world.goodCount = goodCount;
-    world.badCount = badCount;
+    return mask;
+}();
+
+// The flat run of a plane that covers the columns first..last, margin rows included.
+constexpr int runStart(int firstColumn) {
+    return PaddedField::index(firstColumn, -PaddedField::Margin);
+}
+constexpr int runEnd(int lastColumn) {
+    return PaddedField::index(lastColumn + 1, -PaddedField::Margin);
 }
 
-// Integer division in C++ drops the fraction toward zero, for negative
-// differences too: -29 / 15 is -1.
-std::int16_t strengthBonusOf(std::int16_t good, std::int16_t bad) {
-    return static_cast<std::int16_t>((good - bad) / StrengthStep);
+// A rule value as an 8-bit lane. Scores lie in -18..18, so any value beyond
+// +-64 compares with every score as +-64 does.
+constexpr std::int8_t laneValue(int value) {
+    return static_cast<std::int8_t>(std::clamp(value, -64, 64));
 }
 
-bool within(std::int16_t low, std::int16_t score, std::int16_t high) {
-    return low <= score && score <= high;
+// Integer division drops the fraction toward zero, for negative differences too.
+constexpr std::int16_t strengthBonusOf(int goods, int bads) {
+    return static_cast<std::int16_t>((goods - bads) / 15);
 }
 
-CellState battleOutcome(CellState current, std::int16_t score) {
-    switch (current) {
-        case Good:
-        case MilitaryGood:
-            return score > 0 ? MilitaryGood : Empty;
-        case Bad:
-        case MilitaryBad:
-            return score < 0 ? MilitaryBad : Empty;
-        default:
-            if (score > 0) {
-                return MilitaryGood;
-            }
-            return score < 0 ? MilitaryBad : Empty;
+// The current generation, with the margin folded in: the rows -3..-1 repeat row
+// 100 and the rows 101..103 repeat row 0, and the same for the columns.
+inline void loadCells(const Picture& current, Plane& cells) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        std::memcpy(cells.at(x, 0), current.cells.data() + Picture::index(x, 0), FieldSide);
+        const std::uint8_t first = cells(x, 0);
+        const std::uint8_t last = cells(x, FieldMax);
+        for (int k = 1; k <= PaddedField::Margin; ++k) {
+            cells(x, -k) = last;
+            cells(x, FieldMax + k) = first;
+        }
+    }
+    for (int k = 1; k <= PaddedField::Margin; ++k) {
+        std::memcpy(cells.at(-k, -PaddedField::Margin), cells.at(FieldMax, -PaddedField::Margin),
+                    Side);
+        std::memcpy(cells.at(FieldMax + k, -PaddedField::Margin), cells.at(0, -PaddedField::Margin),
+                    Side);
     }
 }
 
-CellState goodSurvivor(const RuleSet& r, std::int16_t score) {
-    return score == r.goodMilitaryNeed ? MilitaryGood : Good;
-}
-
-CellState badSurvivor(const RuleSet& r, std::int16_t score) {
-    return score == r.badMilitaryNeed ? MilitaryBad : Bad;
-}
-
-// The bad side's fields are stored negated, so its intervals run from the
-// stored maximum up to the stored minimum.
-void decideInPeace(World& world, std::int16_t x, std::int16_t y, std::int16_t score) {
-    const RuleSet& r = world.ruleSet;
-    CellState& next = world.nextPicture(x, y);
-    switch (world.currentPicture(x, y)) {
-        case Empty:
-            if (within(r.goodBirthMin, score, r.goodBirthMax)) {
-                next = Good;
-            } else if (within(r.badBirthMax, score, r.badBirthMin)) {
-                next = Bad;
-            } else {
-                next = Empty;
-            }
-            break;
-        case Good:
-            if (within(r.goodSurvivalMin, score, r.goodSurvivalMax)) {
-                next = goodSurvivor(r, score);
-            } else if (score - InsurrectionMargin > r.goodSurvivalMax && !world.insurrectionOff) {
-                rebel(world, x, y, true);
-            } else {
-                next = Empty;
-            }
-            break;
-        case Bad:
-            if (within(r.badSurvivalMax, score, r.badSurvivalMin)) {
-                next = badSurvivor(r, score);
-            } else if (score + InsurrectionMargin < r.badSurvivalMax && !world.insurrectionOff) {
-                rebel(world, x, y, false);
-            } else {
-                next = Empty;
-            }
-            break;
-        case MilitaryGood:
-            next = within(r.goodSurvivalMin, score, r.goodSurvivalMax) ? goodSurvivor(r, score)
-                                                                       : Empty;
-            break;
-        case MilitaryBad:
-            next =
-                within(r.badSurvivalMax, score, r.badSurvivalMin) ? badSurvivor(r, score) : Empty;
-            break;
-        default:
-            break;
+inline void copyFieldIn(const Picture& picture, Plane& plane) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        std::memcpy(plane.at(x, 0), picture.cells.data() + Picture::index(x, 0), FieldSide);
     }
+}
+
+inline void copyFieldOut(const Plane& plane, Picture& picture) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        std::memcpy(&picture(x, 0), plane.at(x, 0), FieldSide);
+    }
+}
+
+// The commit of one column cell by cell, as far as the first foreign byte.
+[[noreturn]] inline void commitUpToForeignByte(World& world, int x) {
+    for (int y = 0; y <= FieldMax; ++y) {
+        const CellState cell = world.nextPicture(x, y);
+        if (cell < Empty || cell > MilitaryBad) {
+            platform::runtimeError(platform::RuntimeErrors::RangeError);
+        }
+        world.currentPicture(x, y) = cell;
+    }
+    // The vector test found a foreign byte in this column, so the loop stops.
+    platform::runtimeError(platform::RuntimeErrors::RangeError);
+}
+
+}  // namespace morv::simulation::detail
+
+#endif  // MORV_SIMULATION_GENERATION_ONCE
+
+HWY_BEFORE_NAMESPACE();
+namespace morv::simulation::HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using detail::runEnd;
+using detail::runStart;
+using detail::Side;
+
+using D = hn::ScalableTag<std::uint8_t>;
+using DI = hn::ScalableTag<std::int8_t>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// Every flat run is walked in whole vectors; the last one may run past the end
+// of the run into the margin or the slack, which the planes leave room for.
+static_assert(PaddedField::Slack >= 64, "a vector may reach 64 bytes past a run");
+
+template <typename Body>
+HWY_INLINE void forEachVector(int start, int end, Body&& body) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int i = start; i < end; i += lanes) {
+        body(i);
+    }
+}
+
+HWY_INLINE V load(const Plane& plane, int i) {
+    return hn::LoadU(D(), plane.bytes.data() + i);
+}
+HWY_INLINE void store(V v, Plane& plane, int i) {
+    hn::StoreU(v, D(), plane.bytes.data() + i);
+}
+HWY_INLINE M onField(int i) {
+    return hn::MaskFromVec(hn::LoadU(D(), detail::FieldMask.data() + i));
+}
+
+// Plain units counted on the field of the current generation.
+void countPlainUnits(World& world) {
+    const D d;
+    const Plane& cells = world.scratch.cells;
+    const V good = hn::Set(d, Good);
+    const V bad = hn::Set(d, Bad);
+    std::size_t goods = 0;
+    std::size_t bads = 0;
+    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
+        const V c = load(cells, i);
+        const M field = onField(i);
+        goods += hn::CountTrue(d, hn::And(hn::Eq(c, good), field));
+        bads += hn::CountTrue(d, hn::And(hn::Eq(c, bad), field));
+    });
+    world.goodCount = static_cast<std::int16_t>(goods);
+    world.badCount = static_cast<std::int16_t>(bads);
+}
+
+// Tallies of the columns -1..101 and their sums of three along each column.
+// Each nibble of a sum counts one kind of unit, at most 9 of them.
+void tallyColumns(StepScratch& s) {
+    const D d;
+    const V one = hn::Set(d, 1);
+    const V sixteen = hn::Set(d, 16);
+    const int start = runStart(-1);
+    const int end = runEnd(FieldMax + 1);
+    forEachVector(start - 1, end + 1, [&](int i) {
+        const V c = load(s.cells, i);
+        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, Good)), one),
+                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, Bad)), sixteen)),
+              s.plainTally, i);
+        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryGood)), one),
+                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryBad)), sixteen)),
+              s.militaryTally, i);
+    });
+    forEachVector(start, end, [&](int i) {
+        store(hn::Add(hn::Add(load(s.plainTally, i - 1), load(s.plainTally, i)),
+                      load(s.plainTally, i + 1)),
+              s.plainColumn, i);
+        store(hn::Add(hn::Add(load(s.militaryTally, i - 1), load(s.militaryTally, i)),
+                      load(s.militaryTally, i + 1)),
+              s.militaryColumn, i);
+    });
+}
+
+// The rule values and the strength bonus as lanes.
+struct Rules {
+    explicit Rules(const World& world) {
+        const DI di;
+        const RuleSet& r = world.ruleSet;
+        goodSurvivalMin = hn::Set(di, detail::laneValue(r.goodSurvivalMin));
+        goodSurvivalMax = hn::Set(di, detail::laneValue(r.goodSurvivalMax));
+        goodBirthMin = hn::Set(di, detail::laneValue(r.goodBirthMin));
+        goodBirthMax = hn::Set(di, detail::laneValue(r.goodBirthMax));
+        goodMilitaryNeed = hn::Set(di, detail::laneValue(r.goodMilitaryNeed));
+        badSurvivalMin = hn::Set(di, detail::laneValue(r.badSurvivalMin));
+        badSurvivalMax = hn::Set(di, detail::laneValue(r.badSurvivalMax));
+        badBirthMin = hn::Set(di, detail::laneValue(r.badBirthMin));
+        badBirthMax = hn::Set(di, detail::laneValue(r.badBirthMax));
+        badMilitaryNeed = hn::Set(di, detail::laneValue(r.badMilitaryNeed));
+        // A plain unit rebels when score - 3 > goodSurvivalMax (score + 3 <
+        // badSurvivalMax for a bad one); with the option off no score gets there.
+        goodRebellion =
+            hn::Set(di, detail::laneValue(world.insurrectionOff ? 64 : r.goodSurvivalMax + 3));
+        badRebellion =
+            hn::Set(di, detail::laneValue(world.insurrectionOff ? -64 : r.badSurvivalMax - 3));
+        // A fighting score lies in -9..9: beyond +-10 the bonus decides alone.
+        strengthBonus =
+            hn::Set(di, static_cast<std::int8_t>(std::clamp<int>(world.strengthBonus, -10, 10)));
+    }
+    hn::Vec<DI> goodSurvivalMin, goodSurvivalMax, goodBirthMin, goodBirthMax, goodMilitaryNeed;
+    hn::Vec<DI> badSurvivalMin, badSurvivalMax, badBirthMin, badBirthMax, badMilitaryNeed;
+    hn::Vec<DI> goodRebellion, badRebellion, strengthBonus;
+};
+
+HWY_INLINE hn::Mask<DI> within(hn::Vec<DI> low, hn::Vec<DI> score, hn::Vec<DI> high) {
+    return hn::Not(hn::Or(hn::Lt(score, low), hn::Gt(score, high)));
+}
+
+struct Decided {
+    bool anyRebel = false;
+    int sites = 0;
+};
+
+// Scores and decides every field cell, marks the battle sites and notes the
+// over-crowded units that rebel unless a military unit of their side is near.
+Decided decideCells(World& world, const Rules& rules) {
+    const D d;
+    const DI di;
+    StepScratch& s = world.scratch;
+    Plane& marks = world.battleSites.marks;
+    const V lowNibbles = hn::Set(d, 0x0F);
+    const V highNibbles = hn::Set(d, 0xF0);
+    const V empty = hn::Set(d, Empty);
+    const V good = hn::Set(d, Good);
+    const V bad = hn::Set(d, Bad);
+    const V militaryGood = hn::Set(d, MilitaryGood);
+    const V militaryBad = hn::Set(d, MilitaryBad);
+    const auto one = hn::Set(di, 1);
+    const auto zero = hn::Zero(di);
+    Decided decided;
+    V rebelsSeen = hn::Zero(d);
+    std::size_t sites = 0;
+
+    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
+        const V c = load(s.cells, i);
+        const V plain = hn::Add(hn::Add(load(s.plainColumn, i - Side), load(s.plainColumn, i)),
+                                load(s.plainColumn, i + Side));
+        const V military =
+            hn::Add(hn::Add(load(s.militaryColumn, i - Side), load(s.militaryColumn, i)),
+                    load(s.militaryColumn, i + Side));
+        const V units = hn::Or(plain, military);
+        const M fighting = hn::And(hn::Ne(hn::And(units, lowNibbles), hn::Zero(d)),
+                                   hn::Ne(hn::And(units, highNibbles), hn::Zero(d)));
+
+        // Signed sums: goods minus bads, plain and military apart.
+        const auto plainSum =
+            hn::BitCast(di, hn::Sub(hn::And(plain, lowNibbles), hn::ShiftRight<4>(plain)));
+        const auto militaryCount =
+            hn::BitCast(di, hn::Sub(hn::And(military, lowNibbles), hn::ShiftRight<4>(military)));
+
+        const M isEmpty = hn::Eq(c, empty);
+        const M isGood = hn::Eq(c, good);
+        const M isBad = hn::Eq(c, bad);
+        const M goodSide = hn::Or(isGood, hn::Eq(c, militaryGood));
+        const M badSide = hn::Or(isBad, hn::Eq(c, militaryBad));
+        const auto goodI = hn::RebindMask(di, isGood);
+        const auto badI = hn::RebindMask(di, isBad);
+
+        // A plain centre does not count itself, nor the military units around it.
+        const auto score = hn::IfThenElse(
+            goodI, hn::Sub(plainSum, one),
+            hn::IfThenElse(badI, hn::Add(plainSum, one),
+                           hn::Add(plainSum, hn::Add(militaryCount, militaryCount))));
+
+        // The battle rule: the side that leads takes the cell for its military.
+        const auto battleScore = hn::Add(plainSum, rules.strengthBonus);
+        const M goodLeads = hn::RebindMask(d, hn::Gt(battleScore, zero));
+        const M badLeads = hn::RebindMask(d, hn::Lt(battleScore, zero));
+        const V battleOutcome =
+            hn::IfThenElse(hn::AndNot(badSide, goodLeads), militaryGood,
+                           hn::IfThenElse(hn::AndNot(goodSide, badLeads), militaryBad, empty));
+
+        // The peace rules.
+        const M goodLives =
+            hn::RebindMask(d, within(rules.goodSurvivalMin, score, rules.goodSurvivalMax));
+        const M badLives =
+            hn::RebindMask(d, within(rules.badSurvivalMax, score, rules.badSurvivalMin));
+        const V goodOutcome =
+            hn::IfThenElse(goodLives,
+                           hn::IfThenElse(hn::RebindMask(d, hn::Eq(score, rules.goodMilitaryNeed)),
+                                          militaryGood, good),
+                           empty);
+        const V badOutcome =
+            hn::IfThenElse(badLives,
+                           hn::IfThenElse(hn::RebindMask(d, hn::Eq(score, rules.badMilitaryNeed)),
+                                          militaryBad, bad),
+                           empty);
+        const V birth = hn::IfThenElse(
+            hn::RebindMask(d, within(rules.goodBirthMin, score, rules.goodBirthMax)), good,
+            hn::IfThenElse(hn::RebindMask(d, within(rules.badBirthMax, score, rules.badBirthMin)),
+                           bad, empty));
+        const M goodRebels = hn::AndNot(
+            goodLives, hn::And(isGood, hn::RebindMask(d, hn::Gt(score, rules.goodRebellion))));
+        const M badRebels = hn::AndNot(
+            badLives, hn::And(isBad, hn::RebindMask(d, hn::Lt(score, rules.badRebellion))));
+
+        // A rebel, and a byte that is no cell state, keeps what nextPicture
+        // holds; the support search below may still turn a rebel over.
+        const V kept = load(s.next, i);
+        const V peace = hn::IfThenElse(
+            hn::Or(goodRebels, badRebels), kept,
+            hn::IfThenElse(
+                goodSide, goodOutcome,
+                hn::IfThenElse(badSide, badOutcome, hn::IfThenElse(isEmpty, birth, kept))));
+        store(hn::IfThenElse(fighting, battleOutcome, peace), s.next, i);
+
+        const M field = onField(i);
+        const M site = hn::And(fighting, field);
+        store(hn::VecFromMask(d, site), marks, i);
+        sites += hn::CountTrue(d, site);
+        const V rebel = hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, goodRebels)), bad);
+        const V rebelBad =
+            hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, badRebels)), good);
+        const V rebels = hn::Or(rebel, rebelBad);
+        store(rebels, s.rebels, i);
+        rebelsSeen = hn::Or(rebelsSeen, rebels);
+    });
+    decided.anyRebel = !hn::AllTrue(d, hn::Eq(rebelsSeen, hn::Zero(d)));
+    decided.sites = static_cast<int>(sites);
+    return decided;
+}
+
+// Rebels with no military unit of their own side in the folded 7 x 7 block
+// around them go over to the other side. The tally planes are free by now and
+// hold the support: bit 1 for a '3', bit 2 for a '4', first along the columns.
+void turnUnsupportedRebels(StepScratch& s) {
+    const D d;
+    Plane& support = s.plainTally;
+    Plane& supportColumn = s.militaryTally;
+    const int start = runStart(-PaddedField::Margin);
+    const int end = runEnd(FieldMax + PaddedField::Margin);
+    forEachVector(start, end, [&](int i) {
+        const V c = load(s.cells, i);
+        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryGood)), hn::Set(d, 1)),
+                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryBad)), hn::Set(d, 2))),
+              support, i);
+    });
+    forEachVector(start, end, [&](int i) {
+        V any = load(support, i);
+        for (int k = 1; k <= PaddedField::Margin; ++k) {
+            any = hn::Or(any, hn::Or(load(support, i - k), load(support, i + k)));
+        }
+        store(any, supportColumn, i);
+    });
+    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
+        const V rebel = load(s.rebels, i);
+        if (hn::AllTrue(d, hn::Eq(rebel, hn::Zero(d)))) {
+            return;
+        }
+        V any = load(supportColumn, i);
+        for (int k = 1; k <= PaddedField::Margin; ++k) {
+            any = hn::Or(
+                any, hn::Or(load(supportColumn, i - k * Side), load(supportColumn, i + k * Side)));
+        }
+        // A good rebel (turning '2') needs a '3', a bad one (turning '1') a '4'.
+        const V needed =
+            hn::IfThenElse(hn::Eq(rebel, hn::Set(d, Bad)), hn::Set(d, 1), hn::Set(d, 2));
+        const M turns = hn::AndNot(hn::TestBit(any, needed), hn::Ne(rebel, hn::Zero(d)));
+        store(hn::IfThenElse(turns, rebel, load(s.next, i)), s.next, i);
+    });
+}
+
+// Promotes the plain units of the next generation in the 5 x 5 block of every
+// marked site, folded once at the edges, and clears the marks. Along a column a
+// block reaches two cells either way with nothing beyond the field, except that
+// the edge rows also take the sites two across the edge, and the same across
+// the columns.
+void mobilise(Plane& marks, StepScratch& s) {
+    const D d;
+    Plane& reach = s.mobilisedColumn;
+    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
+        V any = load(marks, i);
+        for (int k = 1; k <= 2; ++k) {
+            any = hn::Or(any, hn::Or(load(marks, i - k), load(marks, i + k)));
+        }
+        store(any, reach, i);
+    });
+    for (int x = 0; x <= FieldMax; ++x) {
+        reach(x, 0) |= marks(x, FieldMax - 1) | marks(x, FieldMax);
+        reach(x, FieldMax) |= marks(x, 0) | marks(x, 1);
+    }
+    // Nothing lies beyond the field: the margin columns of reach stay 0, but
+    // for what the last vector wrote past column 100.
+    std::memset(reach.at(FieldMax + 1, -PaddedField::Margin), 0, Side);
+    const V good = hn::Set(d, Good);
+    const V bad = hn::Set(d, Bad);
+    const V two = hn::Set(d, 2);
+    auto promote = [&](int i, V reached) {
+        const V n = load(s.next, i);
+        const M plain = hn::And(hn::Or(hn::Eq(n, good), hn::Eq(n, bad)), hn::MaskFromVec(reached));
+        store(hn::IfThenElse(plain, hn::Add(n, two), n), s.next, i);
+    };
+    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
+        V any = load(reach, i);
+        for (int k = 1; k <= 2; ++k) {
+            any = hn::Or(any, hn::Or(load(reach, i - k * Side), load(reach, i + k * Side)));
+        }
+        promote(i, any);
+    });
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int y = 0; y <= FieldMax; y += lanes) {
+        const V rows =
+            hn::VecFromMask(d, hn::FirstN(d, static_cast<std::size_t>(detail::FieldSide - y)));
+        const int first = PaddedField::index(0, y);
+        const int last = PaddedField::index(FieldMax, y);
+        promote(first, hn::And(rows, hn::Or(load(reach, last - Side), load(reach, last))));
+        promote(last, hn::And(rows, hn::Or(load(reach, first), load(reach, first + Side))));
+    }
+    std::memset(marks.at(0, -PaddedField::Margin), 0,
+                static_cast<std::size_t>(runEnd(FieldMax) - runStart(0)));
+}
+
+void stepWorld(World& world) {
+    StepScratch& s = world.scratch;
+    detail::loadCells(world.currentPicture, s.cells);
+    countPlainUnits(world);
+    world.strengthBonus = detail::strengthBonusOf(world.goodCount, world.badCount);
+    tallyColumns(s);
+    detail::copyFieldIn(world.nextPicture, s.next);
+    const Decided decided = decideCells(world, Rules(world));
+    if (decided.anyRebel) {
+        turnUnsupportedRebels(s);
+    }
+    world.battleSiteCount = decided.sites;
+    if (decided.sites > 0) {
+        mobilise(world.battleSites.marks, s);
+    }
+    detail::copyFieldOut(s.next, world.nextPicture);
+}
+
+void mobiliseWorld(World& world) {
+    detail::copyFieldIn(world.nextPicture, world.scratch.next);
+    mobilise(world.battleSites.marks, world.scratch);
+    detail::copyFieldOut(world.scratch.next, world.nextPicture);
+}
+
+int commitWorld(World& world) {
+    const D d;
+    const DI di;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto lowest = hn::Set(di, Empty);
+    const auto highest = hn::Set(di, MilitaryBad);
+    std::size_t changed = 0;
+    for (int x = 0; x <= FieldMax; ++x) {
+        auto* from = reinterpret_cast<const std::uint8_t*>(&world.nextPicture(x, 0));
+        auto* to = reinterpret_cast<std::uint8_t*>(&world.currentPicture(x, 0));
+        // The lanes past row 100 hold the border ring and the next column, which
+        // the commit neither tests nor changes.
+        bool foreign = false;
+        for (int y = 0; y <= FieldMax; y += lanes) {
+            const auto field = hn::FirstN(di, static_cast<std::size_t>(detail::FieldSide - y));
+            const auto n = hn::BitCast(di, hn::LoadU(d, from + y));
+            foreign |=
+                !hn::AllFalse(di, hn::And(field, hn::Or(hn::Lt(n, lowest), hn::Gt(n, highest))));
+        }
+        if (foreign) {
+            detail::commitUpToForeignByte(world, x);
+        }
+        for (int y = 0; y <= FieldMax; y += lanes) {
+            const M field = hn::FirstN(d, static_cast<std::size_t>(detail::FieldSide - y));
+            const V n = hn::LoadU(d, from + y);
+            changed += hn::CountTrue(d, hn::And(field, hn::Ne(n, hn::LoadU(d, to + y))));
+            hn::BlendedStore(n, field, d, to + y);
+        }
+    }
+    world.changedCellCount = static_cast<int>(changed);
+    return world.changedCellCount;
+}
+
+const char* instructionSet() {
+    return hwy::TargetName(HWY_TARGET);
 }
 
 }  // namespace
+}  // namespace morv::simulation::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace morv::simulation {
+
+HWY_EXPORT(stepWorld);
+HWY_EXPORT(mobiliseWorld);
+HWY_EXPORT(commitWorld);
+HWY_EXPORT(instructionSet);
 
 void computeGeneration(World& world) {
-    countPlainUnits(world);
-    world.strengthBonus = strengthBonusOf(world.goodCount, world.badCount);
-
-    FieldScores& scores = world.scratch.scores;
-    scoreWholeField(world.currentPicture, scores, world.scratch);
-    int sites = 0;
-    for (std::int16_t x = 0; x <= FieldMax; ++x) {
-        for (std::int16_t y = 0; y <= FieldMax; ++y) {
-            const int cell = x * FieldScores::Side + y;
-            const bool fighting = scores.fighting[cell];
-            // Widened with its sign, as every score of the rules is 16-bit.
-            std::int16_t score = scores.score[cell];
-            if (fighting) {
-                score = static_cast<std::int16_t>(score + world.strengthBonus);
-                world.battleSites.mark(x, y);
-                ++sites;
-                world.nextPicture(x, y) = battleOutcome(world.currentPicture(x, y), score);
-            } else {
-                decideInPeace(world, x, y, score);
-            }
-        }
-    }
-    world.battleSiteCount = sites;
-
-    mobiliseAroundBattleSites(world);
-}
-
-void rebel(World& world, std::int16_t x, std::int16_t y, bool goodSide) {
-    const CellState support = goodSide ? MilitaryGood : MilitaryBad;
-    for (int i = x - InsurrectionReach; i <= x + InsurrectionReach; ++i) {
-        for (int j = y - InsurrectionReach; j <= y + InsurrectionReach; ++j) {
-            if (world.currentPicture(wrapCoordinate(static_cast<std::int16_t>(i)),
-                                     wrapCoordinate(static_cast<std::int16_t>(j))) == support) {
-                return;  // a military unit of its own side holds it: nothing is written
-            }
-        }
-    }
-    world.nextPicture(x, y) = goodSide ? Bad : Good;
+    HWY_DYNAMIC_DISPATCH(stepWorld)(world);
 }
 
 int commitGeneration(World& world) {
-    int changed = 0;
-    for (int x = 0; x <= FieldMax; ++x) {
-        for (int y = 0; y <= FieldMax; ++y) {
-            CellState cell = world.nextPicture(x, y);
-            if (cell < Empty || cell > MilitaryBad) {
-                platform::runtimeError(platform::RuntimeErrors::RangeError);
-            }
-            changed += world.currentPicture(x, y) != cell ? 1 : 0;
-            world.currentPicture(x, y) = cell;
-        }
-    }
-    world.changedCellCount = changed;
-    return changed;
+    return HWY_DYNAMIC_DISPATCH(commitWorld)(world);
+}
+
+void mobiliseAroundBattleSites(World& world) {
+    HWY_DYNAMIC_DISPATCH(mobiliseWorld)(world);
+}
+
+const char* stepInstructionSet() {
+    return HWY_DYNAMIC_DISPATCH(instructionSet)();
 }
 
 }  // namespace morv::simulation
+#endif
