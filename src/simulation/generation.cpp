@@ -8,8 +8,14 @@
 // is a copy of the cells the single fold reaches, so that a block near the edge
 // reads exactly the cells the rules name.
 //
-// This file is compiled once per instruction set; the first step picks the best
-// one the processor offers.
+// This file is compiled once per instruction set (Highway's targets); the best
+// one the processor offers is chosen when the program starts. The choice is
+// made here rather than by Highway's own dispatch, whose library measures its
+// timers when it is loaded and so would add milliseconds to every start.
+#ifndef HWY_DISABLED_TARGETS
+// Processors with SSSE3 and without SSE4 are rare enough to go without.
+#define HWY_DISABLED_TARGETS HWY_SSSE3
+#endif
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "simulation/generation.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -22,6 +28,7 @@
 #include <cstring>
 
 #include "platform/run_time.hpp"
+#include "simulation/step_implementations.hpp"
 #include "simulation/world.hpp"
 
 #ifndef MORV_SIMULATION_GENERATION_ONCE
@@ -60,38 +67,6 @@ constexpr std::int8_t laneValue(int value) {
 // Integer division drops the fraction toward zero, for negative differences too.
 constexpr std::int16_t strengthBonusOf(int goods, int bads) {
     return static_cast<std::int16_t>((goods - bads) / 15);
-}
-
-// The current generation, with the margin folded in: the rows -3..-1 repeat row
-// 100 and the rows 101..103 repeat row 0, and the same for the columns.
-inline void loadCells(const Picture& current, Plane& cells) {
-    for (int x = 0; x <= FieldMax; ++x) {
-        std::memcpy(cells.at(x, 0), current.cells.data() + Picture::index(x, 0), FieldSide);
-        const std::uint8_t first = cells(x, 0);
-        const std::uint8_t last = cells(x, FieldMax);
-        for (int k = 1; k <= PaddedField::Margin; ++k) {
-            cells(x, -k) = last;
-            cells(x, FieldMax + k) = first;
-        }
-    }
-    for (int k = 1; k <= PaddedField::Margin; ++k) {
-        std::memcpy(cells.at(-k, -PaddedField::Margin), cells.at(FieldMax, -PaddedField::Margin),
-                    Side);
-        std::memcpy(cells.at(FieldMax + k, -PaddedField::Margin), cells.at(0, -PaddedField::Margin),
-                    Side);
-    }
-}
-
-inline void copyFieldIn(const Picture& picture, Plane& plane) {
-    for (int x = 0; x <= FieldMax; ++x) {
-        std::memcpy(plane.at(x, 0), picture.cells.data() + Picture::index(x, 0), FieldSide);
-    }
-}
-
-inline void copyFieldOut(const Plane& plane, Picture& picture) {
-    for (int x = 0; x <= FieldMax; ++x) {
-        std::memcpy(&picture(x, 0), plane.at(x, 0), FieldSide);
-    }
 }
 
 // The commit of one column cell by cell, as far as the first foreign byte.
@@ -148,41 +123,105 @@ HWY_INLINE M onField(int i) {
     return hn::MaskFromVec(hn::LoadU(D(), detail::FieldMask.data() + i));
 }
 
-// Plain units counted on the field of the current generation.
-void countPlainUnits(World& world) {
+// One column of field cells, 101 bytes, in whole vectors: the last one ends
+// on row 100 and overlaps the one before, so that nothing past the column is
+// written.
+HWY_INLINE void copyColumn(const std::uint8_t* from, std::uint8_t* to) {
     const D d;
-    const Plane& cells = world.scratch.cells;
-    const V good = hn::Set(d, Good);
-    const V bad = hn::Set(d, Bad);
-    std::size_t goods = 0;
-    std::size_t bads = 0;
-    forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
-        const V c = load(cells, i);
-        const M field = onField(i);
-        goods += hn::CountTrue(d, hn::And(hn::Eq(c, good), field));
-        bads += hn::CountTrue(d, hn::And(hn::Eq(c, bad), field));
-    });
-    world.goodCount = static_cast<std::int16_t>(goods);
-    world.badCount = static_cast<std::int16_t>(bads);
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int y = 0;
+    for (; y + lanes <= detail::FieldSide; y += lanes) {
+        hn::StoreU(hn::LoadU(d, from + y), d, to + y);
+    }
+    if (y < detail::FieldSide) {
+        y = detail::FieldSide - lanes;
+        hn::StoreU(hn::LoadU(d, from + y), d, to + y);
+    }
+}
+
+HWY_INLINE const std::uint8_t* columnOf(const Picture& picture, int x) {
+    return reinterpret_cast<const std::uint8_t*>(picture.cells.data() + Picture::index(x, 0));
+}
+HWY_INLINE std::uint8_t* columnOf(Picture& picture, int x) {
+    return reinterpret_cast<std::uint8_t*>(picture.cells.data() + Picture::index(x, 0));
+}
+
+void copyFieldIn(const Picture& picture, Plane& plane) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        copyColumn(columnOf(picture, x), plane.at(x, 0));
+    }
+}
+
+void copyFieldOut(const Plane& plane, Picture& picture) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        copyColumn(plane.at(x, 0), columnOf(picture, x));
+    }
+}
+
+// The current generation, with the margin folded in: the rows -3..-1 repeat row
+// 100 and the rows 101..103 repeat row 0, and the same for the columns.
+void loadCells(const Picture& current, Plane& cells) {
+    constexpr int Margin = PaddedField::Margin;
+    for (int x = 0; x <= FieldMax; ++x) {
+        copyColumn(columnOf(current, x), cells.at(x, 0));
+        const auto first = static_cast<std::uint8_t>(current(x, 0));
+        const auto last = static_cast<std::uint8_t>(current(x, FieldMax));
+        for (int k = 1; k <= Margin; ++k) {
+            cells(x, -k) = last;
+            cells(x, FieldMax + k) = first;
+        }
+    }
+    for (int k = 1; k <= Margin; ++k) {
+        std::memcpy(cells.at(-k, -Margin), cells.at(FieldMax, -Margin), Side);
+        std::memcpy(cells.at(FieldMax + k, -Margin), cells.at(0, -Margin), Side);
+    }
+}
+
+// What a cell state is worth in a tally, through a table of 16 bytes: the
+// state less '0' is the index, and every byte that is no state gets an index
+// with its top bit set, which the lookup turns into 0.
+HWY_INLINE V stateIndex(V c) {
+    const D d;
+    return hn::SaturatedAdd(hn::SaturatedSub(c, hn::Set(d, Empty)), hn::Set(d, 0x70));
+}
+
+alignas(16) constexpr std::uint8_t PlainTallies[16] = {0, 1, 16};
+alignas(16) constexpr std::uint8_t MilitaryTallies[16] = {0, 0, 0, 1, 16};
+alignas(16) constexpr std::uint8_t SupportBits[16] = {0, 0, 0, 1, 2};
+
+HWY_INLINE V lookUp(const std::uint8_t (&table)[16], V index) {
+#if HWY_TARGET == HWY_SCALAR
+    // One lane: the table is read as an array.
+    const std::uint8_t i = hn::GetLane(index);
+    return hn::Set(D(), (i & 0x80) != 0 ? 0 : table[i & 0x0F]);
+#else
+    return hn::TableLookupBytesOr0(hn::LoadDup128(D(), table), index);
+#endif
 }
 
 // Tallies of the columns -1..101 and their sums of three along each column.
-// Each nibble of a sum counts one kind of unit, at most 9 of them.
-void tallyColumns(StepScratch& s) {
+// Each nibble of a sum counts one kind of unit, at most 9 of them. The plain
+// units of the field are counted on the way.
+void tallyColumns(World& world) {
     const D d;
-    const V one = hn::Set(d, 1);
-    const V sixteen = hn::Set(d, 16);
+    const hn::Repartition<std::uint64_t, D> d64;
+    StepScratch& s = world.scratch;
+    const V lowNibbles = hn::Set(d, 0x0F);
+    auto goods = hn::Zero(d64);
+    auto bads = hn::Zero(d64);
     const int start = runStart(-1);
     const int end = runEnd(FieldMax + 1);
     forEachVector(start - 1, end + 1, [&](int i) {
-        const V c = load(s.cells, i);
-        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, Good)), one),
-                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, Bad)), sixteen)),
-              s.plainTally, i);
-        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryGood)), one),
-                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryBad)), sixteen)),
-              s.militaryTally, i);
+        const V index = stateIndex(load(s.cells, i));
+        const V plain = lookUp(PlainTallies, index);
+        store(plain, s.plainTally, i);
+        store(lookUp(MilitaryTallies, index), s.militaryTally, i);
+        const V onField = hn::And(plain, hn::LoadU(d, detail::FieldMask.data() + i));
+        goods = hn::Add(goods, hn::SumsOf8(hn::And(onField, lowNibbles)));
+        bads = hn::Add(bads, hn::SumsOf8(hn::ShiftRight<4>(onField)));
     });
+    world.goodCount = static_cast<std::int16_t>(hn::GetLane(hn::SumOfLanes(d64, goods)));
+    world.badCount = static_cast<std::int16_t>(hn::GetLane(hn::SumOfLanes(d64, bads)));
     forEachVector(start, end, [&](int i) {
         store(hn::Add(hn::Add(load(s.plainTally, i - 1), load(s.plainTally, i)),
                       load(s.plainTally, i + 1)),
@@ -236,6 +275,11 @@ struct Decided {
 // over-crowded units that rebel unless a military unit of their side is near.
 Decided decideCells(World& world, const Rules& rules) {
     const D d;
+    const RuleSet& r = world.ruleSet;
+    const V emptyWithNoUnitNear =
+        hn::Set(d, static_cast<std::uint8_t>(r.goodBirthMin <= 0 && 0 <= r.goodBirthMax ? Good
+                                             : r.badBirthMax <= 0 && 0 <= r.badBirthMin ? Bad
+                                                                                        : Empty));
     const DI di;
     StepScratch& s = world.scratch;
     Plane& marks = world.battleSites.marks;
@@ -253,13 +297,22 @@ Decided decideCells(World& world, const Rules& rules) {
     std::size_t sites = 0;
 
     forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
-        const V c = load(s.cells, i);
         const V plain = hn::Add(hn::Add(load(s.plainColumn, i - Side), load(s.plainColumn, i)),
                                 load(s.plainColumn, i + Side));
         const V military =
             hn::Add(hn::Add(load(s.militaryColumn, i - Side), load(s.militaryColumn, i)),
                     load(s.militaryColumn, i + Side));
         const V units = hn::Or(plain, military);
+        if (hn::AllTrue(d, hn::Eq(units, hn::Zero(d)))) {
+            // No unit in any of these blocks, so no fight and no rebel: every
+            // empty square scores 0.
+            store(hn::IfThenElse(hn::Eq(load(s.cells, i), empty), emptyWithNoUnitNear,
+                                 load(s.next, i)),
+                  s.next, i);
+            store(hn::Zero(d), marks, i);
+            store(hn::Zero(d), s.rebels, i);
+            return;
+        }
         const M fighting = hn::And(hn::Ne(hn::And(units, lowNibbles), hn::Zero(d)),
                                    hn::Ne(hn::And(units, highNibbles), hn::Zero(d)));
 
@@ -269,6 +322,7 @@ Decided decideCells(World& world, const Rules& rules) {
         const auto militaryCount =
             hn::BitCast(di, hn::Sub(hn::And(military, lowNibbles), hn::ShiftRight<4>(military)));
 
+        const V c = load(s.cells, i);
         const M isEmpty = hn::Eq(c, empty);
         const M isGood = hn::Eq(c, good);
         const M isBad = hn::Eq(c, bad);
@@ -351,10 +405,7 @@ void turnUnsupportedRebels(StepScratch& s) {
     const int start = runStart(-PaddedField::Margin);
     const int end = runEnd(FieldMax + PaddedField::Margin);
     forEachVector(start, end, [&](int i) {
-        const V c = load(s.cells, i);
-        store(hn::Or(hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryGood)), hn::Set(d, 1)),
-                     hn::IfThenElseZero(hn::Eq(c, hn::Set(d, MilitaryBad)), hn::Set(d, 2))),
-              support, i);
+        store(lookUp(SupportBits, stateIndex(load(s.cells, i))), support, i);
     });
     forEachVector(start, end, [&](int i) {
         V any = load(support, i);
@@ -433,11 +484,10 @@ void mobilise(Plane& marks, StepScratch& s) {
 
 void stepWorld(World& world) {
     StepScratch& s = world.scratch;
-    detail::loadCells(world.currentPicture, s.cells);
-    countPlainUnits(world);
+    loadCells(world.currentPicture, s.cells);
+    tallyColumns(world);
     world.strengthBonus = detail::strengthBonusOf(world.goodCount, world.badCount);
-    tallyColumns(s);
-    detail::copyFieldIn(world.nextPicture, s.next);
+    copyFieldIn(world.nextPicture, s.next);
     const Decided decided = decideCells(world, Rules(world));
     if (decided.anyRebel) {
         turnUnsupportedRebels(s);
@@ -446,13 +496,13 @@ void stepWorld(World& world) {
     if (decided.sites > 0) {
         mobilise(world.battleSites.marks, s);
     }
-    detail::copyFieldOut(s.next, world.nextPicture);
+    copyFieldOut(s.next, world.nextPicture);
 }
 
 void mobiliseWorld(World& world) {
-    detail::copyFieldIn(world.nextPicture, world.scratch.next);
+    copyFieldIn(world.nextPicture, world.scratch.next);
     mobilise(world.battleSites.marks, world.scratch);
-    detail::copyFieldOut(world.scratch.next, world.nextPicture);
+    copyFieldOut(world.scratch.next, world.nextPicture);
 }
 
 int commitWorld(World& world) {
@@ -467,29 +517,25 @@ int commitWorld(World& world) {
         auto* to = reinterpret_cast<std::uint8_t*>(&world.currentPicture(x, 0));
         // The lanes past row 100 hold the border ring and the next column, which
         // the commit neither tests nor changes.
-        bool foreign = false;
-        for (int y = 0; y <= FieldMax; y += lanes) {
-            const auto field = hn::FirstN(di, static_cast<std::size_t>(detail::FieldSide - y));
-            const auto n = hn::BitCast(di, hn::LoadU(d, from + y));
-            foreign |=
-                !hn::AllFalse(di, hn::And(field, hn::Or(hn::Lt(n, lowest), hn::Gt(n, highest))));
-        }
-        if (foreign) {
-            detail::commitUpToForeignByte(world, x);
-        }
         for (int y = 0; y <= FieldMax; y += lanes) {
             const M field = hn::FirstN(d, static_cast<std::size_t>(detail::FieldSide - y));
             const V n = hn::LoadU(d, from + y);
-            changed += hn::CountTrue(d, hn::And(field, hn::Ne(n, hn::LoadU(d, to + y))));
-            hn::BlendedStore(n, field, d, to + y);
+            const auto signedN = hn::BitCast(di, n);
+            if (!hn::AllFalse(
+                    d, hn::And(field, hn::RebindMask(d, hn::Or(hn::Lt(signedN, lowest),
+                                                               hn::Gt(signedN, highest)))))) {
+                // The rows before this vector are copied; the stop copies on
+                // from the column's start up to the foreign byte, as a cell by
+                // cell commit would.
+                detail::commitUpToForeignByte(world, x);
+            }
+            const V c = hn::LoadU(d, to + y);
+            changed += hn::CountTrue(d, hn::And(field, hn::Ne(n, c)));
+            hn::StoreU(hn::IfThenElse(field, n, c), d, to + y);
         }
     }
     world.changedCellCount = static_cast<int>(changed);
     return world.changedCellCount;
-}
-
-const char* instructionSet() {
-    return hwy::TargetName(HWY_TARGET);
 }
 
 }  // namespace
@@ -499,25 +545,98 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace morv::simulation {
 
-HWY_EXPORT(stepWorld);
-HWY_EXPORT(mobiliseWorld);
-HWY_EXPORT(commitWorld);
-HWY_EXPORT(instructionSet);
+namespace {
+
+// The features each instruction set's code was compiled for, as the
+// processor and the operating system report them.
+bool runsSse4() {
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+           __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("aes");
+}
+bool runsAvx2() {
+    return runsSse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+}
+bool runsAvx3() {
+    return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+}
+
+struct Candidate {
+    bool (*runs)();
+    StepImplementation implementation;
+};
+
+bool runsAnywhere() {
+    return true;
+}
+
+#define MORV_STEP_IMPLEMENTATION(target, name)                                          \
+    StepImplementation {                                                                \
+        name, N_##target::stepWorld, N_##target::commitWorld, N_##target::mobiliseWorld \
+    }
+
+const Candidate Candidates[] = {
+#if HWY_TARGETS & HWY_AVX3
+    {runsAvx3, MORV_STEP_IMPLEMENTATION(AVX3, "AVX3")},
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    {runsAvx2, MORV_STEP_IMPLEMENTATION(AVX2, "AVX2")},
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    {runsSse4, MORV_STEP_IMPLEMENTATION(SSE4, "SSE4")},
+#endif
+    // Compiled for what every processor of the platform has.
+    {runsAnywhere,
+     {"baseline", HWY_NAMESPACE::stepWorld, HWY_NAMESPACE::commitWorld,
+      HWY_NAMESPACE::mobiliseWorld}},
+};
+
+#undef MORV_STEP_IMPLEMENTATION
+
+// The implementations this processor runs, in the order of Candidates. Filled
+// once, before main, and only read afterwards.
+struct Runnable {
+    Runnable() {
+        __builtin_cpu_init();
+        for (const Candidate& candidate : Candidates) {
+            if (candidate.runs()) {
+                list[count++] = candidate.implementation;
+            }
+        }
+    }
+    StepImplementation list[std::size(Candidates)]{};
+    std::size_t count = 0;
+};
+
+const Runnable runnable;
+
+const StepImplementation& best() {
+    return runnable.list[0];
+}
+
+}  // namespace
+
+std::span<const StepImplementation> stepImplementations() {
+    return {runnable.list, runnable.count};
+}
 
 void computeGeneration(World& world) {
-    HWY_DYNAMIC_DISPATCH(stepWorld)(world);
+    best().computeGeneration(world);
 }
 
 int commitGeneration(World& world) {
-    return HWY_DYNAMIC_DISPATCH(commitWorld)(world);
+    return best().commitGeneration(world);
 }
 
 void mobiliseAroundBattleSites(World& world) {
-    HWY_DYNAMIC_DISPATCH(mobiliseWorld)(world);
+    best().mobiliseAroundBattleSites(world);
 }
 
 const char* stepInstructionSet() {
-    return HWY_DYNAMIC_DISPATCH(instructionSet)();
+    return best().instructionSet;
 }
 
 }  // namespace morv::simulation

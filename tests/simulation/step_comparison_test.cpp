@@ -17,6 +17,7 @@
 
 #include "field_fixture.hpp"
 #include "reference_step.hpp"
+#include "simulation/step_implementations.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -45,19 +46,21 @@ std::string firstDifference(const Picture& fast, const Picture& literal) {
 // Two worlds from the same start, one stepped by the program, one literally.
 class Twins {
   public:
-    explicit Twins(const World& start)
-        : fast_(std::make_unique<World>(start)), literal_(std::make_unique<World>(start)) {}
+    explicit Twins(const World& start, const StepImplementation& step = stepImplementations()[0])
+        : step_(step),
+          fast_(std::make_unique<World>(start)),
+          literal_(std::make_unique<World>(start)) {}
 
     // Steps both and compares everything a step and a commit show; false, with
     // the first difference recorded, as soon as they part.
     bool step(bool commit = true) {
-        computeGeneration(*fast_);
+        step_.computeGeneration(*fast_);
         reference::computeGeneration(*literal_);
         if (!same("step")) {
             return false;
         }
         if (commit) {
-            commitGeneration(*fast_);
+            step_.commitGeneration(*fast_);
             reference::commitGeneration(*literal_);
             if (!same("commit")) {
                 return false;
@@ -96,6 +99,7 @@ class Twins {
         return difference_.empty();
     }
 
+    const StepImplementation& step_;
     std::unique_ptr<World> fast_;
     std::unique_ptr<World> literal_;
     std::string difference_;
@@ -373,6 +377,43 @@ TEST_P(LongRuns, StepAsTheLiteralRulesAtEveryGeneration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, LongRuns, ::testing::Range(0, 3));
+
+// Every instruction set this processor runs, the one the program chooses and
+// the others, down to the one that runs anywhere.
+TEST(EveryInstructionSet, StepsAsTheLiteralRules) {
+    ASSERT_FALSE(stepImplementations().empty());
+    EXPECT_STREQ(stepImplementations().back().instructionSet, "baseline");
+    EXPECT_STREQ(stepInstructionSet(), stepImplementations().front().instructionSet);
+    for (const StepImplementation& step : stepImplementations()) {
+        std::mt19937 random(314u);
+        auto start = std::make_unique<World>();
+        for (int field = 0; field < 60 / Scale; ++field) {
+            const RandomStart drawn = drawField(*start, random, field);
+            Twins twins(*start, step);
+            for (int g = 1; g <= 12; ++g) {
+                ASSERT_TRUE(twins.step()) << step.instructionSet << ", " << drawn.describe(field)
+                                          << ", generation " << g << ": " << twins.difference();
+            }
+        }
+        // The mobilisation on its own, across the corner.
+        auto world = std::make_unique<World>();
+        fillRandom(world->nextPicture, random, 60, 0);
+        const Picture before = world->nextPicture;
+        world->battleSites.mark(0, 0);
+        step.mobiliseAroundBattleSites(*world);
+        for (int x = 0; x <= FieldMax; ++x) {
+            for (int y = 0; y <= FieldMax; ++y) {
+                const bool reached = (x <= 2 || x == 100) && (y <= 2 || y == 100);
+                const CellState was = before(x, y);
+                const CellState expected =
+                    reached && (was == Good || was == Bad) ? static_cast<CellState>(was + 2) : was;
+                ASSERT_EQ(world->nextPicture(x, y), expected)
+                    << step.instructionSet << ", cell " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(world->battleSites.count(), 0) << step.instructionSet;
+    }
+}
 
 // Bytes that are no cell state in the field of the current generation: the
 // literal rules give them no side and no rule, so the cell keeps what
