@@ -31,9 +31,9 @@ RuleSet typed(int gMin, int gMax, int gbMin, int gbMax, int gNeed, int bMin, int
 const RuleSet Classic = typed(2, 3, 3, 3, 3, 2, 3, 3, 3, 3);
 // Populated fields under these rules stop changing within a few hundred generations.
 const RuleSet Settling = typed(2, 6, 1, 3, 1, 7, 8, 5, 5, 3);
-// Under these, with insurrection, hundreds of cells fight in every generation,
-// for as long as anyone has watched (tens of thousands of generations).
-const RuleSet Warring = typed(0, 7, 3, 7, 5, 1, 2, 1, 8, 7);
+// Under these, with insurrection, some 300 to 1,000 cells fight in every
+// generation, for as long as anyone has watched (tens of thousands of them).
+const RuleSet Warring = typed(1, 4, 1, 6, 8, 0, 3, 3, 7, 5);
 
 // percentUnits of the field, states drawn from '1'..'2' (plain) or '1'..'4'.
 void fillRandom(Picture& p, unsigned seed, int percentUnits, bool military) {
@@ -176,9 +176,12 @@ int main(int argc, char** argv) {
     std::vector<Field> fields;
     fields.push_back(makeField("empty", Classic, true, 0, false, 0, false, 1));
     fields.push_back(makeField("sparse (5 %, as drawn)", Classic, true, 5, false, 0, true, 1989));
+    // What a third of the field, drawn at random, leaves after 1,000 generations:
+    // scattered blocks and blinkers that stay.
+    fields.push_back(makeField("sparse (settled)", Classic, true, 33, false, 1000, false, 5));
     fields.push_back(makeField("dense mixed (as drawn)", Classic, true, 100, true, 0, true, 2024));
     fields.push_back(makeField("settled populated", Settling, true, 80, true, 3000, false, 7));
-    fields.push_back(makeField("constantly fighting", Warring, true, 80, true, 2000, false, 11));
+    fields.push_back(makeField("constantly fighting", Warring, true, 80, true, 2000, false, 1));
 
     std::printf("Instruction set chosen for the step: %s\n\n", stepInstructionSet());
     std::printf("%-24s %7s %6s %7s %7s %12s %12s %7s\n", "field", "units", "(mil.)", "sites/g",

@@ -199,7 +199,7 @@ HWY_INLINE V lookUp(const std::uint8_t (&table)[16], V index) {
 #endif
 }
 
-// Tallies of the columns -1..101 and their sums of three along each column.
+// The tallies of three cells, one above the other, for the columns -1..101.
 // Each nibble of a sum counts one kind of unit, at most 9 of them. The plain
 // units of the field are counted on the way.
 void tallyColumns(World& world) {
@@ -209,27 +209,22 @@ void tallyColumns(World& world) {
     const V lowNibbles = hn::Set(d, 0x0F);
     auto goods = hn::Zero(d64);
     auto bads = hn::Zero(d64);
-    const int start = runStart(-1);
-    const int end = runEnd(FieldMax + 1);
-    forEachVector(start - 1, end + 1, [&](int i) {
-        const V index = stateIndex(load(s.cells, i));
-        const V plain = lookUp(PlainTallies, index);
-        store(plain, s.plainTally, i);
-        store(lookUp(MilitaryTallies, index), s.militaryTally, i);
+    forEachVector(runStart(-1), runEnd(FieldMax + 1), [&](int i) {
+        const V above = stateIndex(load(s.cells, i - 1));
+        const V centre = stateIndex(load(s.cells, i));
+        const V below = stateIndex(load(s.cells, i + 1));
+        const V plain = lookUp(PlainTallies, centre);
+        store(hn::Add(hn::Add(lookUp(PlainTallies, above), plain), lookUp(PlainTallies, below)),
+              s.plainColumn, i);
+        store(hn::Add(hn::Add(lookUp(MilitaryTallies, above), lookUp(MilitaryTallies, centre)),
+                      lookUp(MilitaryTallies, below)),
+              s.militaryColumn, i);
         const V onField = hn::And(plain, hn::LoadU(d, detail::FieldMask.data() + i));
         goods = hn::Add(goods, hn::SumsOf8(hn::And(onField, lowNibbles)));
         bads = hn::Add(bads, hn::SumsOf8(hn::ShiftRight<4>(onField)));
     });
     world.goodCount = static_cast<std::int16_t>(hn::GetLane(hn::SumOfLanes(d64, goods)));
     world.badCount = static_cast<std::int16_t>(hn::GetLane(hn::SumOfLanes(d64, bads)));
-    forEachVector(start, end, [&](int i) {
-        store(hn::Add(hn::Add(load(s.plainTally, i - 1), load(s.plainTally, i)),
-                      load(s.plainTally, i + 1)),
-              s.plainColumn, i);
-        store(hn::Add(hn::Add(load(s.militaryTally, i - 1), load(s.militaryTally, i)),
-                      load(s.militaryTally, i + 1)),
-              s.militaryColumn, i);
-    });
 }
 
 // The rule values and the strength bonus as lanes.
@@ -396,12 +391,12 @@ Decided decideCells(World& world, const Rules& rules) {
 }
 
 // Rebels with no military unit of their own side in the folded 7 x 7 block
-// around them go over to the other side. The tally planes are free by now and
-// hold the support: bit 1 for a '3', bit 2 for a '4', first along the columns.
+// around them go over to the other side. The support is bit 1 for a '3', bit 2
+// for a '4', gathered first along the columns.
 void turnUnsupportedRebels(StepScratch& s) {
     const D d;
-    Plane& support = s.plainTally;
-    Plane& supportColumn = s.militaryTally;
+    Plane& support = s.support;
+    Plane& supportColumn = s.supportColumn;
     const int start = runStart(-PaddedField::Margin);
     const int end = runEnd(FieldMax + PaddedField::Margin);
     forEachVector(start, end, [&](int i) {

@@ -6,13 +6,17 @@
 namespace morv::simulation {
 
 struct StepScratch {
-    Plane cells;          // the current generation, the margin folded in
-    Plane plainTally;     // per cell: 1 for a '1', 16 for a '2'
-    Plane militaryTally;  // per cell: 1 for a '3', 16 for a '4'
-    Plane plainColumn;    // the tallies of three cells, one above the other
+    Plane cells;  // the current generation, the margin folded in
+    // Three cells one above the other: the number of '1' and of '2' in the two
+    // nibbles of plainColumn, of '3' and '4' in those of militaryColumn.
+    Plane plainColumn;
     Plane militaryColumn;
-    Plane next;             // the generation being computed
-    Plane rebels;           // what an over-crowded unit turns into when nothing supports it
+    Plane next;    // the generation being computed
+    Plane rebels;  // what an over-crowded unit turns into when nothing supports it
+    // Military units that can hold a rebel: bit 1 a '3', bit 2 a '4'; then the
+    // same gathered over seven cells along the column.
+    Plane support;
+    Plane supportColumn;
     Plane mobilisedColumn;  // cells a site reaches along its column; the margin stays 0
 };
 
