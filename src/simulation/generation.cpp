@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 #include "simulation/step_implementations.hpp"
 #include "simulation/world.hpp"
 

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 #include "support/board_screen.hpp"
 #include "support/file_fixtures.hpp"
 
@@ -263,7 +264,7 @@ TEST_F(Board, ColoursOfTheStatesAreTheCellColours) {
 TEST(BoardOpening, GraphicsThatCannotStartEndWithExitCodeOne) {
     EXPECT_EXIT(
         {
-            platform::platformOptions.fontDirectory = "/nonexistent";
+            platform::setFontDirectory("/nonexistent");
             openGraphicsScreen();
         },
         ::testing::ExitedWithCode(1), "");

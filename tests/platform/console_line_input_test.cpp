@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console_scripted_front_end.hpp"
-#include "platform/line_input.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedLine{"esc on nothing", "\x1b\x1bok\r", "ok", "ok\n"},
                       TypedLine{"extended keys ignored with their scan code",
                                 std::string("a\0Hb\0K\0S\r", 9), "ab", "ab\n"},
-                      TypedLine{"control characters ignored", "a\tb\x01\x7f\r", "ab", "ab\n"},
+                      TypedLine{"control characters ignored but Tab kept, echoed as a blank",
+                                "a\tb\x01\x7f\r", "a\tb", "a b\n"},
                       TypedLine{"upper half of the code page kept", "\xe9t\xe9\r", "\xe9t\xe9",
                                 "\xe9t\xe9\n"},
                       TypedLine{"empty line", "\r", "", "\n"}),

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "graph_support.hpp"
-#include "platform/font.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {
@@ -21,7 +20,7 @@ class OutTextXYTest : public GraphicsScreen {
   protected:
     void SetUp() override {
         GraphicsScreen::SetUp();
-        font = readPsfFont(platformOptions.fontDirectory + "/cp850-8x8.psf.gz");
+        font = readPsfFont(fontDirectory() + "/cp850-8x8.psf.gz");
         ASSERT_TRUE(font.has_value());
         ASSERT_EQ(font->width, 8);
         ASSERT_EQ(font->height, 8);

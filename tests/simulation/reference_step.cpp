@@ -1,6 +1,6 @@
 #include "reference_step.hpp"
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::simulation::reference {
 

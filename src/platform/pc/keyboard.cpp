@@ -1,0 +1,103 @@
+#include "platform/pc/keyboard.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+
+#include "platform/pc/run_time.hpp"
+
+namespace morv::platform::keyboard {
+
+namespace {
+
+std::deque<std::uint8_t>& queue() {
+    static std::deque<std::uint8_t> keys;
+    return keys;
+}
+
+// Set from a SIGINT handler as well, so it must be a plain signal-safe flag.
+volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t terminationSignal = 0;
+bool ended = false;
+
+}  // namespace
+
+void pushKey(std::uint8_t character) {
+    queue().push_back(character);
+}
+
+void pushExtendedKey(std::uint8_t scanCode) {
+    queue().push_back(0);
+    queue().push_back(scanCode);
+}
+
+void deliver(const Key& key) {
+    switch (key.kind) {
+        case Key::Kind::Character:
+            pushKey(key.code);
+            break;
+        case Key::Kind::Extended:
+            pushExtendedKey(key.code);
+            break;
+        case Key::Kind::CtrlBreak:
+            pushCtrlBreak();
+            break;
+    }
+}
+
+void pushKeyFirst(std::uint8_t character) {
+    queue().push_front(character);
+}
+
+void pushCtrlBreak() {
+    breakFlag = 1;
+}
+
+void endOfInput() {
+    ended = true;
+}
+
+bool hasKey() {
+    return !queue().empty();
+}
+
+std::uint8_t popKey() {
+    auto& keys = queue();
+    if (keys.empty()) {
+        return 0;
+    }
+    const std::uint8_t key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+void requestTermination(int signalNumber) {
+    terminationSignal = signalNumber;
+}
+
+bool terminationPending() {
+    return terminationSignal != 0;
+}
+
+bool breakPending() {
+    return breakFlag != 0 || terminationSignal != 0;
+}
+
+bool inputEnded() {
+    return ended;
+}
+
+void checkBreak() {
+    if (terminationSignal != 0) {
+        const int signalNumber = terminationSignal;
+        runExitHooks();
+        std::fflush(nullptr);
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
+    if (breakFlag != 0) {
+        Halt(CtrlBreakExitCode);
+    }
+}
+
+}  // namespace morv::platform::keyboard

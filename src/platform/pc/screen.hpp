@@ -1,0 +1,43 @@
+#pragma once
+// The model of the PC display that every front end shows: a 80 x 25 text screen
+// and a 640 x 480 screen of 16 colours, one of them visible at a time.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace morv::platform::screen {
+
+constexpr int GraphWidth = 640;
+constexpr int GraphHeight = 480;
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+
+enum class DisplayMode { Text, Graphics };
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// The standard 16-colour palette of the PC.
+extern const std::array<Rgb, 16> Palette;
+
+inline DisplayMode displayMode = DisplayMode::Text;
+
+// Colour numbers 0..15, row by row: pixel (x, y) is framebuffer[y * GraphWidth + x].
+inline std::array<std::uint8_t, GraphWidth * GraphHeight> framebuffer{};
+
+// Characters of the text screen, row by row, in the PC's code page (cp850);
+// blank is ' '. The cursor is where the next character goes.
+inline std::array<std::uint8_t, TextColumns * TextRows> textCells{};
+inline int cursorColumn = 0;
+inline int cursorRow = 0;
+
+// Puts text on the text screen as a PC console would: '\n' goes to the start of
+// the next line, '\r' to the start of this one, '\b' one column left, and the
+// screen scrolls up when the last line is passed.
+void putText(std::string_view text);
+
+// Blanks the text screen and puts the cursor top-left.
+void clearText();
+
+}  // namespace morv::platform::screen
