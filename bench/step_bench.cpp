@@ -29,17 +29,24 @@ RuleSet typed(int gMin, int gMax, int gbMin, int gbMax, int gNeed, int bMin, int
 
 // Existence 2 3, birth 3 3, military 3 for both sides.
 const RuleSet Classic = typed(2, 3, 3, 3, 3, 2, 3, 3, 3, 3);
+// Existence 2 3, birth 3 3 and no military units: on a field of goods alone,
+// the game of life.
+const RuleSet Life = typed(2, 3, 3, 3, 9, 2, 3, 3, 3, 9);
 // Populated fields under these rules stop changing within a few hundred generations.
 const RuleSet Settling = typed(2, 6, 1, 3, 1, 7, 8, 5, 5, 3);
 // Under these, with insurrection, some 300 to 1,000 cells fight in every
 // generation, for as long as anyone has watched (tens of thousands of them).
 const RuleSet Warring = typed(1, 4, 1, 6, 8, 0, 3, 3, 7, 5);
 
-// percentUnits of the field, states drawn from '1'..'2' (plain) or '1'..'4'.
-void fillRandom(Picture& p, unsigned seed, int percentUnits, bool military) {
+enum class Units { Goods, Plain, All };
+
+// percentUnits of the field, states drawn from '1' alone, '1'..'2' or '1'..'4'.
+void fillRandom(Picture& p, unsigned seed, int percentUnits, Units units) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<int> state(1, military ? 4 : 2);
+    std::uniform_int_distribution<int> state(1, units == Units::Goods   ? 1
+                                                : units == Units::Plain ? 2
+                                                                        : 4);
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
             p(x, y) = percent(random) < percentUnits ? static_cast<CellState>('0' + state(random))
@@ -57,12 +64,12 @@ struct Field {
 };
 
 Field makeField(const std::string& name, const RuleSet& rules, bool insurrection, int percentUnits,
-                bool military, int warmUp, bool fromStart, unsigned seed) {
+                Units units, int warmUp, bool fromStart, unsigned seed) {
     Field field{name, std::make_unique<World>(), fromStart};
     World& w = *field.start;
     w.ruleSet = rules;
     w.insurrectionOff = !insurrection;
-    fillRandom(w.currentPicture, seed, percentUnits, military);
+    fillRandom(w.currentPicture, seed, percentUnits, units);
     w.nextPicture = w.currentPicture;
     for (int g = 0; g < warmUp; ++g) {
         runGeneration(w);
@@ -174,14 +181,18 @@ int main(int argc, char** argv) {
     const int rounds = quick ? 1 : 5;
 
     std::vector<Field> fields;
-    fields.push_back(makeField("empty", Classic, true, 0, false, 0, false, 1));
-    fields.push_back(makeField("sparse (5 %, as drawn)", Classic, true, 5, false, 0, true, 1989));
+    fields.push_back(makeField("empty", Classic, true, 0, Units::Plain, 0, false, 1));
+    fields.push_back(
+        makeField("sparse (5 %, as drawn)", Classic, true, 5, Units::Plain, 0, true, 1989));
     // What a third of the field, drawn at random, leaves after 1,000 generations:
     // scattered blocks and blinkers that stay.
-    fields.push_back(makeField("sparse (settled)", Classic, true, 33, false, 1000, false, 5));
-    fields.push_back(makeField("dense mixed (as drawn)", Classic, true, 100, true, 0, true, 2024));
-    fields.push_back(makeField("settled populated", Settling, true, 80, true, 3000, false, 7));
-    fields.push_back(makeField("constantly fighting", Warring, true, 80, true, 2000, false, 1));
+    fields.push_back(makeField("sparse (settled)", Life, true, 33, Units::Goods, 1000, false, 5));
+    fields.push_back(
+        makeField("dense mixed (as drawn)", Classic, true, 100, Units::All, 0, true, 2024));
+    fields.push_back(
+        makeField("settled populated", Settling, true, 80, Units::All, 3000, false, 7));
+    fields.push_back(
+        makeField("constantly fighting", Warring, true, 80, Units::All, 2000, false, 1));
 
     std::printf("Instruction set chosen for the step: %s\n\n", stepInstructionSet());
     std::printf("%-24s %7s %6s %7s %7s %12s %12s %7s\n", "field", "units", "(mil.)", "sites/g",

@@ -209,10 +209,20 @@ void tallyColumns(World& world) {
     const V lowNibbles = hn::Set(d, 0x0F);
     auto goods = hn::Zero(d64);
     auto bads = hn::Zero(d64);
+    const V empty = hn::Set(d, Empty);
     forEachVector(runStart(-1), runEnd(FieldMax + 1), [&](int i) {
-        const V above = stateIndex(load(s.cells, i - 1));
-        const V centre = stateIndex(load(s.cells, i));
-        const V below = stateIndex(load(s.cells, i + 1));
+        const V aboveCell = load(s.cells, i - 1);
+        const V centreCell = load(s.cells, i);
+        const V belowCell = load(s.cells, i + 1);
+        if (hn::AllTrue(d, hn::And(hn::Eq(aboveCell, empty),
+                                   hn::And(hn::Eq(centreCell, empty), hn::Eq(belowCell, empty))))) {
+            store(hn::Zero(d), s.plainColumn, i);
+            store(hn::Zero(d), s.militaryColumn, i);
+            return;
+        }
+        const V above = stateIndex(aboveCell);
+        const V centre = stateIndex(centreCell);
+        const V below = stateIndex(belowCell);
         const V plain = lookUp(PlainTallies, centre);
         store(hn::Add(hn::Add(lookUp(PlainTallies, above), plain), lookUp(PlainTallies, below)),
               s.plainColumn, i);
@@ -304,8 +314,6 @@ Decided decideCells(World& world, const Rules& rules) {
             store(hn::IfThenElse(hn::Eq(load(s.cells, i), empty), emptyWithNoUnitNear,
                                  load(s.next, i)),
                   s.next, i);
-            store(hn::Zero(d), marks, i);
-            store(hn::Zero(d), s.rebels, i);
             return;
         }
         const M fighting = hn::And(hn::Ne(hn::And(units, lowNibbles), hn::Zero(d)),
@@ -376,13 +384,19 @@ Decided decideCells(World& world, const Rules& rules) {
 
         const M field = onField(i);
         const M site = hn::And(fighting, field);
-        store(hn::VecFromMask(d, site), marks, i);
+        // The marks and the rebels are 0 between steps; only what this step
+        // finds is written, and the mobilisation and the support search clear it.
+        if (!hn::AllFalse(d, site)) {
+            store(hn::VecFromMask(d, site), marks, i);
+        }
         sites += hn::CountTrue(d, site);
         const V rebel = hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, goodRebels)), bad);
         const V rebelBad =
             hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, badRebels)), good);
         const V rebels = hn::Or(rebel, rebelBad);
-        store(rebels, s.rebels, i);
+        if (!hn::AllTrue(d, hn::Eq(rebels, hn::Zero(d)))) {
+            store(rebels, s.rebels, i);
+        }
         rebelsSeen = hn::Or(rebelsSeen, rebels);
     });
     decided.anyRebel = !hn::AllTrue(d, hn::Eq(rebelsSeen, hn::Zero(d)));
@@ -424,6 +438,7 @@ void turnUnsupportedRebels(StepScratch& s) {
             hn::IfThenElse(hn::Eq(rebel, hn::Set(d, Bad)), hn::Set(d, 1), hn::Set(d, 2));
         const M turns = hn::AndNot(hn::TestBit(any, needed), hn::Ne(rebel, hn::Zero(d)));
         store(hn::IfThenElse(turns, rebel, load(s.next, i)), s.next, i);
+        store(hn::Zero(d), s.rebels, i);
     });
 }
 
