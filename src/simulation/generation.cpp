@@ -69,16 +69,33 @@ constexpr std::int16_t strengthBonusOf(int goods, int bads) {
     return static_cast<std::int16_t>((goods - bads) / 15);
 }
 
-// The commit of one column cell by cell, as far as the first foreign byte.
-[[noreturn]] inline void commitUpToForeignByte(World& world, int x) {
-    for (int y = 0; y <= FieldMax; ++y) {
-        const CellState cell = world.nextPicture(x, y);
-        if (cell < Empty || cell > MilitaryBad) {
-            platform::runtimeError(platform::RuntimeErrors::RangeError);
+// The field's cells of a picture as one flat run, border ring between the
+// columns included, and 0xFF on the field's own cells of that run.
+constexpr int PictureRunStart = Picture::index(0, 0);
+constexpr int PictureRunEnd = Picture::index(FieldMax, FieldMax) + 1;
+alignas(64) constexpr std::array<std::uint8_t, PictureSide* PictureSide> PictureFieldMask = [] {
+    std::array<std::uint8_t, PictureSide * PictureSide> mask{};
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            mask[Picture::index(x, y)] = 0xFF;
         }
-        world.currentPicture(x, y) = cell;
     }
-    // The vector test found a foreign byte in this column, so the loop stops.
+    return mask;
+}();
+
+// The commit cell by cell from the field's start, as far as the first foreign
+// byte; the cells before it that a vector already copied are copied again.
+[[noreturn]] inline void commitUpToForeignByte(World& world) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            const CellState cell = world.nextPicture(x, y);
+            if (cell < Empty || cell > MilitaryBad) {
+                platform::runtimeError(platform::RuntimeErrors::RangeError);
+            }
+            world.currentPicture(x, y) = cell;
+        }
+    }
+    // The vector test found a foreign byte, so the loop stops before here.
     platform::runtimeError(platform::RuntimeErrors::RangeError);
 }
 
@@ -521,27 +538,29 @@ int commitWorld(World& world) {
     const int lanes = static_cast<int>(hn::Lanes(d));
     const auto lowest = hn::Set(di, Empty);
     const auto highest = hn::Set(di, MilitaryBad);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(world.nextPicture.cells.data());
+    auto* to = reinterpret_cast<std::uint8_t*>(world.currentPicture.cells.data());
+    // One run over the field, column after column: the ring cells between the
+    // columns, and those past the last vector's end, are neither tested nor
+    // changed. The picture leaves room after the field for the last vector.
+    static_assert(detail::PictureRunEnd + 64 <= PictureSide * PictureSide);
     std::size_t changed = 0;
-    for (int x = 0; x <= FieldMax; ++x) {
-        auto* from = reinterpret_cast<const std::uint8_t*>(&world.nextPicture(x, 0));
-        auto* to = reinterpret_cast<std::uint8_t*>(&world.currentPicture(x, 0));
-        // The lanes past row 100 hold the border ring and the next column, which
-        // the commit neither tests nor changes.
-        for (int y = 0; y <= FieldMax; y += lanes) {
-            const M field = hn::FirstN(d, static_cast<std::size_t>(detail::FieldSide - y));
-            const V n = hn::LoadU(d, from + y);
-            const auto signedN = hn::BitCast(di, n);
-            if (!hn::AllFalse(
-                    d, hn::And(field, hn::RebindMask(d, hn::Or(hn::Lt(signedN, lowest),
-                                                               hn::Gt(signedN, highest)))))) {
-                // The rows before this vector are copied; the stop copies on
-                // from the column's start up to the foreign byte, as a cell by
-                // cell commit would.
-                detail::commitUpToForeignByte(world, x);
-            }
-            const V c = hn::LoadU(d, to + y);
-            changed += hn::CountTrue(d, hn::And(field, hn::Ne(n, c)));
-            hn::StoreU(hn::IfThenElse(field, n, c), d, to + y);
+    for (int i = detail::PictureRunStart; i < detail::PictureRunEnd; i += lanes) {
+        // FirstN compares in the lanes' own type, so its count stays below 128.
+        const int left = std::min(detail::PictureRunEnd - i, lanes);
+        const M field = hn::And(hn::MaskFromVec(hn::LoadU(d, detail::PictureFieldMask.data() + i)),
+                                hn::FirstN(d, static_cast<std::size_t>(left)));
+        const V n = hn::LoadU(d, from + i);
+        const auto signedN = hn::BitCast(di, n);
+        if (!hn::AllFalse(d, hn::And(field, hn::RebindMask(d, hn::Or(hn::Lt(signedN, lowest),
+                                                                     hn::Gt(signedN, highest)))))) {
+            detail::commitUpToForeignByte(world);
+        }
+        const V c = hn::LoadU(d, to + i);
+        const M changes = hn::And(field, hn::Ne(n, c));
+        if (!hn::AllFalse(d, changes)) {
+            changed += hn::CountTrue(d, changes);
+            hn::StoreU(hn::IfThenElse(field, n, c), d, to + i);
         }
     }
     world.changedCellCount = static_cast<int>(changed);
