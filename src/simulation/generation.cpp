@@ -401,11 +401,11 @@ Decided decideCells(World& world, const Rules& rules) {
 
         const M field = onField(i);
         const M site = hn::And(fighting, field);
-        // The marks and the rebels are 0 between steps; only what this step
-        // finds is written, and the mobilisation and the support search clear it.
-        if (!hn::AllFalse(d, site)) {
-            store(hn::VecFromMask(d, site), marks, i);
-        }
+        // The marks and the rebels are 0 between steps, and the mobilisation and
+        // the support search clear them. The marks are written wherever units
+        // meet, as a test would cost more where sites are many; the rebels,
+        // which are few, only where a step finds them.
+        store(hn::VecFromMask(d, site), marks, i);
         sites += hn::CountTrue(d, site);
         const V rebel = hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, goodRebels)), bad);
         const V rebelBad =
