@@ -36,13 +36,16 @@ add_custom_target(morv_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/morv.6.gz
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Relocations resolved at start and then read-only, as Debian builds its programs.
-target_link_options(morv PRIVATE -Wl,-z,relro -Wl,-z,now)
+foreach(target morv morv_window)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+endforeach()
 install(TARGETS morv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (the package's) also drops the compilers' notes, as Debian's strip does.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/morv\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MORV_MODULE_INSTALL_DIR}/morv-window.so\"
                         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 install(FILES ${CMAKE_BINARY_DIR}/morv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -92,9 +95,9 @@ add_test(NAME install_help_drift
                  ${CMAKE_BINARY_DIR}/morv.6 ${CMAKE_SOURCE_DIR}/data/morv.bash-completion)
 add_test(NAME install_tree
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed_tree.sh ${CMAKE_SOURCE_DIR}
-                 ${CMAKE_BINARY_DIR})
+                 ${CMAKE_BINARY_DIR} ${MORV_MODULE_INSTALL_DIR})
 add_test(NAME install_debian_package
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_package.sh ${CMAKE_BINARY_DIR}
-                 ${PROJECT_VERSION})
+                 ${PROJECT_VERSION} ${MORV_MODULE_INSTALL_DIR})
 set_tests_properties(install_help_drift install_tree PROPERTIES LABELS install TIMEOUT 120)
 set_tests_properties(install_debian_package PROPERTIES LABELS package TIMEOUT 300)

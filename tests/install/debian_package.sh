@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package from CPack: its name, its files, its computed dependencies, and what
 # lintian still says about it; dpkg installs and removes it in a scratch root.
-#   debian_package.sh BUILD_DIR VERSION
+#   debian_package.sh BUILD_DIR VERSION MODULE_DIR (the window module's, under the prefix)
 set -uo pipefail
-build_dir=$(realpath "$1") version=$2
+build_dir=$(realpath "$1") version=$2 module_dir=$3
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -19,6 +19,7 @@ deb=$scratch/out/morv_${version}_${architecture}.deb
 [[ -f $deb ]] || { ls "$scratch/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
 
 expected="./usr/bin/morv
+./usr/$module_dir/morv-window.so
 ./usr/share/applications/morv.desktop
 ./usr/share/bash-completion/completions/morv
 ./usr/share/doc/morv/README.md
@@ -37,7 +38,9 @@ $(diff <(echo "$expected") <(echo "$files"))"
 odd=$(dpkg-deb -c "$deb" | awk '$1 != "drwxr-xr-x" && $1 !~ /^-rw[x-]r-[x-]r-[x-]$/ || $2 != "root/root"')
 [[ -z $odd ]] || fail "entries with odd owners or modes:
 $odd"
-file "$scratch/tree/usr/bin/morv" | grep -q ', stripped' || fail "the program is not stripped"
+for binary in usr/bin/morv "usr/$module_dir/morv-window.so"; do
+    file "$scratch/tree/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
+done
 "$scratch/tree/usr/bin/morv" --version | grep -qx "morv $version" || fail "the packaged program"
 zcat "$scratch/tree/usr/share/doc/morv/changelog.gz" | head -1 | grep -q "^morv ($version) " ||
     fail "the changelog's first entry is not version $version"
