@@ -6,7 +6,7 @@
 #include "dialogue/step_command.hpp"
 #include "platform/capture/plot_surface.hpp"
 #include "platform/capture/population_chart.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::dialogue {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 #include "support/animation_decoding.hpp"
 #include "support/file_fixtures.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::capture {
 namespace {

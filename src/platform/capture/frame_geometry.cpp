@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::capture {
 

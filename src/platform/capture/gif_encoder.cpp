@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/capture/animation.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::capture {
 

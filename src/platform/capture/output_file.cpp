@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/temporary_file.hpp"
+#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform::capture {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/capture/plot_surface.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::capture {
 

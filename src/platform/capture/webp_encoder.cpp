@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/capture/animation.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::capture {
 
