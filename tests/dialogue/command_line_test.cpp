@@ -50,6 +50,11 @@ TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
     EXPECT_EQ(parse({"--headless", "step"}).kind, CommandKind::Wrong);
 }
 
+TEST(CommandLine, ChartHandsTheRestToTheChartCommand) {
+    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).kind, CommandKind::Chart);
+    EXPECT_EQ(parse({"--headless", "chart"}).kind, CommandKind::Wrong);
+}
+
 TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
@@ -88,9 +93,61 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
     }
 }
 
+TEST(CommandLine, RecordingOptionsReachTheRecorders) {
+    const CommandLine c = parse({"--record", "run.GIF", "--record-crop", "field", "--record-scale",
+                                 "3", "--record-fps", "12", "--stats", "run.csv"});
+    ASSERT_EQ(c.kind, CommandKind::Play) << c.problem;
+    const auto& r = c.platform.recording;
+    EXPECT_EQ(r.animationFile, "run.GIF");
+    EXPECT_EQ(r.crop, platform::capture::Crop::Field);
+    EXPECT_EQ(r.scale, 3);
+    EXPECT_EQ(r.framesPerSecond, 12);
+    EXPECT_EQ(r.statsFile, "run.csv");
+
+    const CommandLine plain = parse({"--record", "run.webp"});
+    ASSERT_EQ(plain.kind, CommandKind::Play) << plain.problem;
+    EXPECT_EQ(plain.platform.recording.crop, platform::capture::Crop::Screen);
+    EXPECT_EQ(plain.platform.recording.scale, 1);
+    EXPECT_EQ(plain.platform.recording.framesPerSecond, 0);
+    EXPECT_TRUE(plain.platform.recording.statsFile.empty());
+}
+
+TEST(CommandLine, WrongRecordingOptionsAreRefused) {
+    const std::vector<std::vector<std::string_view>> wrongOnes{
+        {"--record"},
+        {"--record", ""},
+        {"--record", "run.png"},
+        {"--record", "run.apng"},
+        {"--record", "gif"},
+        {"--record", "a.gif", "--record-crop", "board"},
+        {"--record", "a.gif", "--record-crop"},
+        {"--record", "a.gif", "--record-scale", "0"},
+        {"--record", "a.gif", "--record-scale", "9"},
+        {"--record", "a.gif", "--record-scale", "2.5"},
+        {"--record", "a.gif", "--record-fps", "0"},
+        {"--record", "a.gif", "--record-fps", "51"},
+        {"--record-crop", "field"},
+        {"--record-scale", "2"},
+        {"--record-fps", "10"},
+        {"--stats"},
+        {"--stats", "-"},
+    };
+    for (const auto& arguments : wrongOnes) {
+        const CommandLine c = parse(arguments);
+        std::string shown;
+        for (auto a : arguments) {
+            shown += std::string(a) + " ";
+        }
+        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
+        EXPECT_FALSE(c.problem.empty()) << shown;
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
-    for (std::string_view option : {"--headless", "--window", "--screenshot", "--audio", "--mute",
-                                    "--speed", "--pause-after", "step", "--help", "--version"}) {
+    for (std::string_view option :
+         {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed",
+          "--pause-after", "step", "--help", "--version", "--record", "--record-crop",
+          "--record-scale", "--record-fps", "--stats", "--every", "chart"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
 }

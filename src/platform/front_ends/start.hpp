@@ -2,6 +2,8 @@
 // Starting the platform services from the command line's choices.
 #include <string>
 
+#include "platform/capture/recording_options.hpp"
+
 namespace morv::platform {
 
 enum class FrontEndChoice { Automatic, Headless, Window };
@@ -13,6 +15,7 @@ struct PlatformOptions {
     bool mute = false;
     int speed = 0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
     std::string fontDirectory = "/usr/share/consolefonts";
+    capture::RecordingOptions recording;  // the animation and the statistics of the run
 };
 
 inline PlatformOptions platformOptions;
