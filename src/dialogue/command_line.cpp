@@ -158,7 +158,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     }
     const auto& recording = commandLine.platform.recording;
     if (recording.statsFile == "-") {
-        return wrong("--stats - (standard output) is for morv step; the game shows its screen there");
+        return wrong(
+            "--stats - (standard output) is for morv step; the game shows its screen there");
     }
     if (recording.animationFile.empty() &&
         (recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
