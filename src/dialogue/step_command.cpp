@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "dialogue/command_line.hpp"
-#include "dialogue/generation_stats.hpp"
+#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/capture/animation.hpp"
@@ -180,22 +180,25 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
                                          recorders.stats->why());
             platform::Halt(1);
         }
-        recorders.stats->add(generationStats(world, 0, false));
+        recorders.stats->add(platform::capture::statsOf(0, countStartingPicture(world)));
     }
     if (recording) {
         drawRunScreen(world);
         recordFrame();
     }
     for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
-        if (recording) {
-            simulation::runGeneration(
-                world, [](const simulation::World& w) { display::redrawChangedCells(w); });
-        } else {
-            simulation::runGeneration(world);
-        }
+        platform::GenerationCounts counts;
+        simulation::runGeneration(world, [&](const simulation::World& w) {
+            if (recording) {
+                display::redrawChangedCells(w);
+            }
+            if (recorders.stats) {
+                counts = countGeneration(w);
+            }
+        });
         if (recorders.stats) {
             recorders.stats->add(
-                generationStats(world, static_cast<std::int64_t>(generation), true));
+                platform::capture::statsOf(static_cast<std::int64_t>(generation), counts));
         }
         // Every Kth generation, and the last, which OUT holds.
         if (recording &&

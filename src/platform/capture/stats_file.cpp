@@ -36,6 +36,12 @@ std::string columnName(std::size_t index) {
 
 }  // namespace
 
+GenerationStats statsOf(std::int64_t generation, const GenerationCounts& counts) {
+    return GenerationStats{generation,           counts.goods,        counts.bads,
+                           counts.militaryGoods, counts.militaryBads, counts.battleSites,
+                           counts.strengthBonus, counts.cellsChanged};
+}
+
 std::string statsLine(const GenerationStats& stats) {
     std::string line;
     for (std::size_t i = 0; i < Columns; ++i) {

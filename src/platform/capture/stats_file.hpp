@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/capture/output_file.hpp"
+#include "platform/pc/frame.hpp"
 
 namespace morv::platform::capture {
 
@@ -28,6 +29,8 @@ struct GenerationStats {
 constexpr std::string_view StatsHeader =
     "generation,goods,bads,military_goods,military_bads,battle_sites,strength_bonus,cells_changed";
 constexpr std::string_view RulesCommentStart = "# rules: ";
+
+GenerationStats statsOf(std::int64_t generation, const GenerationCounts& counts);
 
 std::string statsLine(const GenerationStats& stats);  // with its line end
 std::string statsPreamble(std::string_view rules);    // the comment and the header lines
