@@ -93,6 +93,7 @@ void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
         frame.counts = countStartingPicture(theWorld);
+        frame.rules = describeRules(theWorld);
     }
     platform::finishFrame(frame);
 }

@@ -149,6 +149,11 @@ void openRecorders(const StepArguments& arguments) {
     }
     if (!options.statsFile.empty()) {
         recorders.stats = std::make_unique<platform::capture::StatsRecorder>(options.statsFile);
+        if (!recorders.stats->open()) {
+            platform::writeStandardError("morv: cannot create the statistics " + options.statsFile +
+                                         ": " + recorders.stats->why());
+            platform::Halt(1);
+        }
     }
     if (recorders.animation || recorders.stats) {
         platform::addExitHook([] { recorders.finish(); });
@@ -174,12 +179,7 @@ void recordFrame() {
 void runGenerations(simulation::World& world, const StepArguments& arguments) {
     const bool recording = recorders.animation != nullptr;
     if (recorders.stats) {
-        if (!recorders.stats->open(describeRules(world))) {
-            platform::writeStandardError("morv: cannot create the statistics " +
-                                         arguments.recording.statsFile + ": " +
-                                         recorders.stats->why());
-            platform::Halt(1);
-        }
+        recorders.stats->begin(describeRules(world));
         recorders.stats->add(platform::capture::statsOf(0, countStartingPicture(world)));
     }
     if (recording) {

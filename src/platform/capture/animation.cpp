@@ -78,4 +78,10 @@ bool AnimationRecorder::finish() {
     return out_.commit();
 }
 
+void AnimationRecorder::abandon() {
+    finished_ = true;
+    encoder_.reset();
+    out_.abandon();
+}
+
 }  // namespace morv::platform::capture

@@ -60,6 +60,8 @@ class AnimationRecorder {
     // Completes the file and gives it its name. False with why() set when a
     // write failed; the target is then left as it was.
     bool finish();
+    // Removes the temporary; the target stays as it was.
+    void abandon();
 
     long framesWritten() const { return frames_; }
     const std::string& why() const { return out_.why(); }

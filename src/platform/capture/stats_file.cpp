@@ -125,12 +125,15 @@ std::variant<StatsTable, StatsProblem> parseStats(std::string_view text) {
 
 StatsRecorder::StatsRecorder(std::string path) : path_(std::move(path)) {}
 
-bool StatsRecorder::open(std::string_view rules) {
-    if (path_ != "-" && !out_.open(path_)) {
-        return false;
+bool StatsRecorder::open() {
+    return path_ == "-" || out_.open(path_);
+}
+
+void StatsRecorder::begin(std::string_view rules) {
+    if (!begun_ && !finished_) {
+        begun_ = true;
+        write(statsPreamble(rules));
     }
-    write(statsPreamble(rules));
-    return true;
 }
 
 void StatsRecorder::write(const std::string& text) {
@@ -155,7 +158,9 @@ void StatsRecorder::write(const std::string& text) {
 
 void StatsRecorder::add(const GenerationStats& stats) {
     if (!finished_) {
+        begin("");
         write(statsLine(stats));
+        ++lines_;
     }
 }
 
@@ -168,6 +173,12 @@ bool StatsRecorder::finish() {
     out_.write(pending_);
     pending_.clear();
     return out_.commit();
+}
+
+void StatsRecorder::abandon() {
+    finished_ = true;
+    pending_.clear();
+    out_.abandon();
 }
 
 }  // namespace morv::platform::capture

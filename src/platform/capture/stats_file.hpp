@@ -54,9 +54,14 @@ std::variant<StatsTable, StatsProblem> parseStats(std::string_view text);
 class StatsRecorder {
   public:
     explicit StatsRecorder(std::string path);
-    bool open(std::string_view rules);  // false with why() set
+    bool open();  // creates the file (or its temporary); false with why() set
+    // The comment line naming the rules and the header; added by the first
+    // line otherwise, with no rules named.
+    void begin(std::string_view rules);
     void add(const GenerationStats& stats);
-    bool finish();  // false with why() set
+    long lines() const { return lines_; }
+    bool finish();   // false with why() set
+    void abandon();  // removes the temporary; the target stays as it was
     const std::string& why() const { return out_.why(); }
     const std::string& path() const { return path_; }
 
@@ -66,7 +71,9 @@ class StatsRecorder {
     std::string path_;
     OutputFile out_;
     std::string pending_;
+    bool begun_ = false;
     bool finished_ = false;
+    long lines_ = 0;
 };
 
 }  // namespace morv::platform::capture

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/capture/run_recorders.hpp"
 #include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
@@ -65,6 +66,29 @@ void startRecorders(const PlatformOptions& options) {
     }
     if (!options.screenshotFile.empty()) {
         addRecorder(std::make_unique<capture::ScreenshotRecorder>(options.screenshotFile));
+    }
+    const capture::RecordingOptions& recording = options.recording;
+    std::string why;
+    if (!recording.animationFile.empty()) {
+        auto animation =
+            std::make_unique<capture::AnimationFrameRecorder>(capture::AnimationOptions{
+                recording.animationFile, recording.crop, recording.scale,
+                capture::animationRate(recording.framesPerSecond, options.speed)});
+        if (!animation->open(why)) {
+            writeStandardError("morv: cannot create the recording " + recording.animationFile +
+                               ": " + why);
+            Halt(1);
+        }
+        addRecorder(std::move(animation));
+    }
+    if (!recording.statsFile.empty()) {
+        auto stats = std::make_unique<capture::StatsFrameRecorder>(recording.statsFile);
+        if (!stats->open(why)) {
+            writeStandardError("morv: cannot create the statistics " + recording.statsFile + ": " +
+                               why);
+            Halt(1);
+        }
+        addRecorder(std::move(stats));
     }
 }
 

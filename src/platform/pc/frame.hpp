@@ -9,6 +9,7 @@
 // (graphics mode left, the speaker's tone and time, the end of the program).
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/pc/screen.hpp"
 
@@ -44,6 +45,8 @@ struct FrameInfo {
     // generation after a pause): the time before it is not the run's.
     bool runStarts = false;
     GenerationCounts counts;  // all 0 unless frameCountsWanted()
+    // The rule set in words, on the starting picture's frame when counts are wanted.
+    std::string rules;
 
     friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
