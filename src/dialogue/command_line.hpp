@@ -28,6 +28,28 @@ constexpr std::string_view Usage =
     "       morv chart STATS.csv OUT.png|OUT.svg\n"
     "       morv --help | --version\n";
 
+// What --help adds to the usage lines.
+constexpr std::string_view OptionHelp =
+    "\n"
+    "  --headless            text on standard output, keys from standard input\n"
+    "  --window              the PC screen in a window (exit code 1 without a display)\n"
+    "  --screenshot FILE     the graphics screen as PNG each time graphics mode is left\n"
+    "  --audio FILE          the speaker as a 16-bit mono WAV file\n"
+    "  --mute                no sound in the window\n"
+    "  --speed N|max         generations a second in the window, or as fast as possible\n"
+    "  --pause-after N       each run pauses by itself after N generations\n"
+    "  --record FILE         the graphics screen as an animation, .gif or lossless .webp:\n"
+    "                        the starting picture, then one frame a generation\n"
+    "  --record-crop field   only the field square, 202 x 202 pixels (default: screen)\n"
+    "  --record-scale N      each pixel enlarged N times, 1 to 8\n"
+    "  --record-fps N        frames a second, 1 to 50 (default: --speed N, else 30)\n"
+    "  --stats FILE          one CSV line a generation: units, battle sites, strength\n"
+    "                        bonus, cells changed (- is standard output, for step)\n"
+    "  step                  --generations N of picture file IN, written to OUT;\n"
+    "                        --no-insurrection turns that rule off; --every K records\n"
+    "                        every Kth generation and the last\n"
+    "  chart                 the populations of a --stats file as a PNG or SVG chart\n";
+
 // One of the recording options at arguments[i] (taking its value, which moves
 // i on). Returns false when arguments[i] is none of them; problem is filled
 // when it is one but its value is wrong.

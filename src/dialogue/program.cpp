@@ -60,7 +60,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::Chart:
             return runChartCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(Usage);
+            answerOnConsole(std::string(Usage) + std::string(OptionHelp));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

@@ -145,11 +145,26 @@ TEST(CommandLine, WrongRecordingOptionsAreRefused) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (std::string_view option :
-         {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed",
-          "--pause-after", "step", "--help", "--version", "--record", "--record-crop",
-          "--record-scale", "--record-fps", "--stats", "--every", "chart"}) {
+         {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed", "--pause-after",
+          "step", "--help", "--version", "--record", "--record-crop", "--record-scale",
+          "--record-fps", "--stats", "--every", "chart"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
+}
+
+TEST(CommandLine, HelpExplainsEveryOptionOfTheUsage) {
+    std::string_view rest = Usage;
+    int options = 0;
+    for (auto at = rest.find("--"); at != std::string_view::npos; at = rest.find("--")) {
+        rest.remove_prefix(at);
+        const std::string_view option = rest.substr(0, rest.find_first_of(" ]|\n"));
+        rest.remove_prefix(option.size());
+        if (option != "--help" && option != "--version") {
+            EXPECT_NE(OptionHelp.find(option), std::string_view::npos) << option;
+            ++options;
+        }
+    }
+    EXPECT_GE(options, 15);
 }
 
 }  // namespace
