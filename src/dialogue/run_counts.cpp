@@ -36,6 +36,7 @@ std::string side(const std::string& name, int survivalMin, int survivalMax, int 
 
 platform::GenerationCounts countGeneration(const simulation::World& world) {
     platform::GenerationCounts counts;
+    counts.battleSites = world.battleSiteCount;
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
             const simulation::CellState next = world.nextPicture(x, y);
@@ -43,7 +44,6 @@ platform::GenerationCounts countGeneration(const simulation::World& world) {
             counts.cellsChanged += next != world.currentPicture(x, y) ? 1 : 0;
         }
     }
-    counts.battleSites = world.battleSiteCount;
     counts.strengthBonus = world.strengthBonus;
     return counts;
 }

@@ -308,22 +308,34 @@ TEST_F(RunFrames, TheCountsOfTheBlinker) {
 }
 
 TEST(RunCounts, UnitsBattleSitesBonusAndChangesOfAStep) {
-    // A good at (5, 5) and a bad at (7, 5): the step found the three cells of
-    // column 6 beside both fighting. The next picture differs in two cells.
-    auto world = std::make_unique<simulation::World>();
-    simulation::clearPicture(world->currentPicture);
-    world->currentPicture(5, 5) = simulation::Good;
-    world->currentPicture(7, 5) = simulation::Bad;
-    simulation::clearPicture(world->nextPicture);
-    world->nextPicture(5, 5) = simulation::Good;
-    world->nextPicture(30, 30) = simulation::MilitaryGood;
-    world->nextPicture(31, 30) = simulation::MilitaryBad;
-    world->nextPicture(32, 30) = simulation::MilitaryBad;
-    world->strengthBonus = -2;
-    world->battleSiteCount = 3;
-    const platform::GenerationCounts counts = countGeneration(*world);
+    // The step's own battle-site count and bonus, the units of the next picture
+    // and the cells in which it differs from the current one.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    simulation::clearPicture(world.nextPicture);
+    world.nextPicture(5, 5) = simulation::Good;
+    world.nextPicture(30, 30) = simulation::MilitaryGood;
+    world.nextPicture(31, 30) = simulation::MilitaryBad;
+    world.nextPicture(32, 30) = simulation::MilitaryBad;
+    world.battleSiteCount = 3;
+    world.strengthBonus = -2;
+    const platform::GenerationCounts counts = countGeneration(world);
     EXPECT_EQ(counts, (platform::GenerationCounts{1, 0, 1, 2, 3, -2, 4}));
-    EXPECT_EQ(countStartingPicture(*world), (platform::GenerationCounts{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(countStartingPicture(world), (platform::GenerationCounts{1, 1, 0, 0, 0, 0, 0}));
+}
+
+TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
+    // A good at (5, 5) and a bad at (7, 5): the three cells of column 6 beside
+    // both see the two sides.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    world.ruleSet = {2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
+    simulation::computeGeneration(world);
+    EXPECT_EQ(countGeneration(world).battleSites, 3);
 }
 
 TEST(RunCounts, TheRulesInWordsAsTheyWereTyped) {
