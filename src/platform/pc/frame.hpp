@@ -46,7 +46,7 @@ struct FrameInfo {
     bool runStarts = false;
     GenerationCounts counts;  // all 0 unless frameCountsWanted()
     // The rule set in words, on the starting picture's frame when counts are wanted.
-    std::string rules;
+    std::string rules = {};
 
     friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
