@@ -145,6 +145,13 @@ TEST(PopulationChart, StatsFileProblemsAreToldApart) {
     EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+// The font caches go back once every chart of the run is drawn.
+class PlotResources : public ::testing::Environment {
+  public:
+    void TearDown() override { releasePlotResources(); }
+};
+const auto* const plotResources = ::testing::AddGlobalTestEnvironment(new PlotResources);
+
 struct TickCase {
     double low, high;
     int wanted;

@@ -1,6 +1,7 @@
 #include "platform/capture/plot_surface.hpp"
 
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -93,6 +94,11 @@ bool PlotSurface::finish(std::string& why) {
         return false;
     }
     return true;
+}
+
+void releasePlotResources() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace morv::platform::capture

@@ -47,4 +47,9 @@ class PlotSurface {
     cairo_t* cairo_ = nullptr;
 };
 
+// Gives back the font caches that cairo and fontconfig keep for the whole
+// process (which leak checkers report otherwise). Only once no surface is left,
+// as the program ends; a surface made afterwards starts them again.
+void releasePlotResources();
+
 }  // namespace morv::platform::capture
