@@ -240,8 +240,14 @@ TEST_F(Recording, ARunGoesOnAcrossPausesAndTheStatisticsMatchTheSavedPictures) {
     EXPECT_GT(table.rows[1].battleSites, 0) << "the field should fight";
 }
 
-TEST_F(Recording, ARunEndedBySigtermLeavesAPlayableAnimation) {
-    for (const std::string name : {"killed.gif", "killed.webp"}) {
+TEST_F(Recording, ARunEndedBySigtermOrCtrlBreakLeavesAPlayableAnimation) {
+    struct Case {
+        std::string name;
+        bool ctrlBreak;  // else SIGTERM
+    };
+    for (const Case& c :
+         {Case{"killed.gif", false}, Case{"killed.webp", false}, Case{"broken.gif", true}}) {
+        const std::string& name = c.name;
         SCOPED_TRACE(name);
         int input[2];
         ASSERT_EQ(::pipe(input), 0);
@@ -263,17 +269,52 @@ TEST_F(Recording, ARunEndedBySigtermLeavesAPlayableAnimation) {
         const std::string keys = keysFor({});
         ASSERT_EQ(::write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ::kill(child, SIGTERM);
+        if (c.ctrlBreak) {
+            ASSERT_EQ(::write(input[1], "\x03", 1), 1);
+        } else {
+            ::kill(child, SIGTERM);
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
         ::close(input[1]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        if (c.ctrlBreak) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 255);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        }
         const auto film = testing::decodeAnimation(directory.file(name));
         ASSERT_TRUE(film.ok);
         EXPECT_GT(film.frames.size(), 2u);
         EXPECT_TRUE(noTemporaryLeft(directory));
     }
+}
+
+TEST_F(Recording, ARunTimeErrorStillLeavesTheWholeAnimation) {
+    // The picture saved into a directory that does not exist: path not found.
+    const std::string keys =
+        "\r" + std::string("y\r") + "y\r" + "start.mor\r" + "n\r" + "y\rmissing/picture.mor\r";
+    const auto result =
+        run({"--pause-after", "2", "--record", "error.webp", "--stats", "s.csv"}, keys);
+    EXPECT_EQ(result.exitCode, 3) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    const auto film = testing::decodeWebp(directory.file("error.webp"));
+    ASSERT_TRUE(film.ok);
+    EXPECT_EQ(film.frames.size(), 3u);
+    const auto table = platform::capture::parseStats(testing::readBytes(directory.file("s.csv")));
+    ASSERT_TRUE(std::holds_alternative<platform::capture::StatsTable>(table));
+    EXPECT_EQ(std::get<platform::capture::StatsTable>(table).rows.size(), 3u);
+    EXPECT_TRUE(noTemporaryLeft(directory));
+}
+
+TEST_F(Recording, AGameEndedBeforeItsRunLeavesNoFileAndSaysSo) {
+    const auto result = run({"--record", "early.gif", "--stats", "early.csv"}, "\x03");
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.errors,
+              "morv: no generation was shown, so the recording early.gif was not written\n"
+              "morv: no generation was shown, so the statistics early.csv were not written\n");
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"start.mor"});
 }
 
 TEST_F(Recording, AFullDiskIsToldInOneLineAtTheEndAndTheExitCodeStays) {
