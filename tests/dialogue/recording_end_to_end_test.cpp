@@ -339,6 +339,7 @@ TEST_F(Recording, NamesThatCannotBeWrittenStopTheGameBeforeItStarts) {
         int exitCode;
         std::string errors;
     };
+    std::filesystem::create_directory(directory.file("folder.gif"));
     const Case cases[] = {
         {{"--record", "missing/run.gif"},
          1,
@@ -346,6 +347,9 @@ TEST_F(Recording, NamesThatCannotBeWrittenStopTheGameBeforeItStarts) {
         {{"--stats", "missing/run.csv"},
          1,
          "morv: cannot create the statistics missing/run.csv: No such file or directory\n"},
+        {{"--record", "folder.gif"},
+         1,
+         "morv: cannot create the recording folder.gif: Is a directory\n"},
         {{"--record", "run.mp4"}, 64, ""},
         {{"--record", "run.gif", "--record-scale", "0"}, 64, ""},
     };
@@ -360,7 +364,7 @@ TEST_F(Recording, NamesThatCannotBeWrittenStopTheGameBeforeItStarts) {
             EXPECT_EQ(result.errors, c.errors);
         }
     }
-    EXPECT_EQ(directory.entries(), std::vector<std::string>{"start.mor"});
+    EXPECT_EQ(directory.entries(), (std::vector<std::string>{"folder.gif", "start.mor"}));
 }
 
 TEST_F(Recording, TheStepCommandRecordsAsTheGameShows) {
