@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <csignal>
-
 #include "dialogue/command_line.hpp"
 #include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
@@ -128,10 +126,6 @@ struct StepRecorders {
 
 StepRecorders recorders;
 
-extern "C" void requestEnd(int signalNumber) {
-    platform::keyboard::requestTermination(signalNumber);
-}
-
 // A file that cannot be created ends the command before any generation.
 void openRecorders(const StepArguments& arguments) {
     const auto& options = arguments.recording;
@@ -157,9 +151,7 @@ void openRecorders(const StepArguments& arguments) {
     }
     if (recorders.animation || recorders.stats) {
         platform::addExitHook([] { recorders.finish(); });
-        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-            std::signal(signalNumber, requestEnd);
-        }
+        platform::keyboard::endInOrderOnSignals();
     }
 }
 

@@ -396,6 +396,38 @@ TEST_F(Recording, TheStepCommandRecordsAsTheGameShows) {
     EXPECT_EQ(std::get<platform::capture::StatsTable>(table).rows.size(), 11u);
 }
 
+TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndDiesByIt) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(directory.path().c_str()) != 0) {
+                ::_exit(121);
+            }
+            ::alarm(60);
+            ::execl(MORV_BINARY, MORV_BINARY, "step", "--generations", "100000000", "--record",
+                    "long.gif", "--stats", "long.csv", "start.mor", "out.mor", nullptr);
+            ::_exit(122);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::kill(child, signalNumber);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        const auto film = testing::decodeGif(directory.file("long.gif"));
+        ASSERT_TRUE(film.ok);
+        const auto table =
+            platform::capture::parseStats(testing::readBytes(directory.file("long.csv")));
+        ASSERT_TRUE(std::holds_alternative<platform::capture::StatsTable>(table));
+        // The starting picture and every generation up to the one the signal stopped.
+        EXPECT_GT(film.frames.size(), 2u);
+        EXPECT_EQ(std::get<platform::capture::StatsTable>(table).rows.size(), film.frames.size());
+        EXPECT_FALSE(std::filesystem::exists(directory.file("out.mor")));
+        EXPECT_TRUE(noTemporaryLeft(directory));
+    }
+}
+
 }  // namespace
 }  // namespace morv::dialogue
 
