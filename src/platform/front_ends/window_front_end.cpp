@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_counter.hpp"
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
 #include "platform/front_ends/window_picture.hpp"
@@ -25,7 +26,6 @@ namespace morv::platform {
 
 namespace {
 
-constexpr const char* WindowTitle = "MORV";
 constexpr const char* FontFile = "cp850-8x16.psf.gz";
 constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
@@ -85,7 +85,12 @@ class WindowFrontEnd final : public FrontEnd {
 
     void textWritten(std::string_view) override { dirty_ = true; }
     void textCleared() override { dirty_ = true; }
-    void displayModeChanged() override { dirty_ = true; }
+    void displayModeChanged() override {
+        dirty_ = true;
+        if (screen::displayMode == screen::DisplayMode::Text) {
+            showLatestCount();
+        }
+    }
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
@@ -105,6 +110,8 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     bool watchesRun() const override { return true; }
+    // For the live counter in the title bar.
+    bool wantsCounts() const override { return true; }
 
     // Shows the frame and keeps the pace the command line asked for; a key
     // typed meanwhile neither shortens nor skips the wait.
@@ -127,6 +134,9 @@ class WindowFrontEnd final : public FrontEnd {
             }
         } else {
             refresh();
+        }
+        if (counter_.frameFinished(frame.info, nowMs())) {
+            SDL_SetWindowTitle(window_, counter_.title().c_str());
         }
     }
 
@@ -180,6 +190,7 @@ class WindowFrontEnd final : public FrontEnd {
             return;
         }
         shutDown_ = true;
+        showLatestCount();
         if (keyboard::breakPending() || keyboard::inputEnded()) {
             return;
         }
@@ -194,6 +205,13 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
   private:
+    // The run stopped: the title shows the generation left on the screen.
+    void showLatestCount() {
+        if (counter_.runStops()) {
+            SDL_SetWindowTitle(window_, counter_.title().c_str());
+        }
+    }
+
     void closeAudio() {
         if (audio_ != 0) {
             SDL_CloseAudioDevice(audio_);
@@ -391,6 +409,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;
+    window::RunCounter counter_;
 };
 
 // The desktop displays named in the environment, as SDL calls their drivers.
@@ -433,9 +452,10 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
     SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = window::largestScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(
-        WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::PictureWidth * scale,
-        window::PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(window::PlainTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         window::PictureWidth * scale, window::PictureHeight * scale,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     if (window != nullptr) {
