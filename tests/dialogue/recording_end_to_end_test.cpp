@@ -2,7 +2,6 @@
 // same generations, the statistics against the saved pictures, and the ways a
 // run can end.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/capture/stats_file.hpp"
 #include "support/animation_decoding.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/png_image.hpp"
 #include "support/program_run.hpp"
 
 #ifdef MORV_BINARY
@@ -56,26 +56,11 @@ std::string keysFor(const std::vector<std::string>& savesAtPauses) {
     return keys;
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
+using Image = testing::RgbImage;
 
+// An unreadable file reads as an empty picture, which every size check refuses.
 Image readPng(const std::string& path) {
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-        image.width = static_cast<int>(png.width);
-        image.height = static_cast<int>(png.height);
-    }
-    return image;
+    return testing::readPng(path).value_or(Image{});
 }
 
 // The rectangle of an RGB picture, each pixel enlarged scale times.
