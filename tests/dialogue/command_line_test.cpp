@@ -61,6 +61,19 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
 }
 
+// Each command line is wrong, and says why.
+void expectRefused(const std::vector<std::vector<std::string_view>>& wrongOnes) {
+    for (const auto& arguments : wrongOnes) {
+        const CommandLine c = parse(arguments);
+        std::string shown;
+        for (auto a : arguments) {
+            shown += std::string(a) + " ";
+        }
+        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
+        EXPECT_FALSE(c.problem.empty()) << shown;
+    }
+}
+
 TEST(CommandLine, WrongArgumentsAreRefused) {
     const std::vector<std::vector<std::string_view>> wrongOnes{
         {"--bogus"},
@@ -82,15 +95,7 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--pause-after", "99999999999999999999999"},
         {"--headless", "extra"},
     };
-    for (const auto& arguments : wrongOnes) {
-        const CommandLine c = parse(arguments);
-        std::string shown;
-        for (auto a : arguments) {
-            shown += std::string(a) + " ";
-        }
-        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
-        EXPECT_FALSE(c.problem.empty()) << shown;
-    }
+    expectRefused(wrongOnes);
 }
 
 TEST(CommandLine, RecordingOptionsReachTheRecorders) {
@@ -132,15 +137,7 @@ TEST(CommandLine, WrongRecordingOptionsAreRefused) {
         {"--stats"},
         {"--stats", "-"},
     };
-    for (const auto& arguments : wrongOnes) {
-        const CommandLine c = parse(arguments);
-        std::string shown;
-        for (auto a : arguments) {
-            shown += std::string(a) + " ";
-        }
-        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
-        EXPECT_FALSE(c.problem.empty()) << shown;
-    }
+    expectRefused(wrongOnes);
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
