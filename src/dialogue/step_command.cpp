@@ -116,7 +116,8 @@ struct StepRecorders {
                                          " could not be written: " + animation->why());
         }
         if (stats && !stats->finish()) {
-            platform::writeStandardError("morv: the statistics " + stats->path() +
+            const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
+            platform::writeStandardError("morv: the statistics " + where +
                                          " could not be written: " + stats->why());
         }
         animation.reset();

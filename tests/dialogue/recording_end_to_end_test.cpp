@@ -413,6 +413,36 @@ TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndDiesByIt) {
     }
 }
 
+TEST_F(Recording, StatisticsOnStandardOutputThatCannotBeWritten) {
+    // A reader that goes away ends the run as a signal does: the recording is
+    // whole up to the generation that found the pipe closed, and nothing is said.
+    const auto closed = testing::runProgram(
+        "/bin/bash",
+        {"-c", "set -o pipefail; timeout 60 \"$0\" \"$@\" | head -n 3 >/dev/null", MORV_BINARY,
+         "step", "--generations", "100000000", "--record", "run.gif", "--stats", "-", "start.mor",
+         "out.mor"},
+        "", directory.path().string());
+    EXPECT_EQ(closed.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(closed.errors, "");
+    const auto film = testing::decodeGif(directory.file("run.gif"));
+    ASSERT_TRUE(film.ok);
+    EXPECT_GE(film.frames.size(), 2u);
+    EXPECT_TRUE(noTemporaryLeft(directory));
+
+    // A full disk behind the redirection: one line at the end, the run and its
+    // exit code as they would have been.
+    const auto full =
+        testing::runProgram("/bin/bash",
+                            {"-c", "\"$0\" \"$@\" >/dev/full", MORV_BINARY, "step", "--generations",
+                             "3", "--stats", "-", "start.mor", "out.mor"},
+                            "", directory.path().string());
+    EXPECT_EQ(full.exitCode, 0);
+    EXPECT_EQ(full.errors,
+              "morv: the statistics on standard output could not be written: No space left on "
+              "device\n");
+    EXPECT_TRUE(std::filesystem::exists(directory.file("out.mor")));
+}
+
 }  // namespace
 }  // namespace morv::dialogue
 

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <vector>
+
+#include "platform/pc/descriptor_output.hpp"
 
 namespace morv::platform::capture {
 
@@ -139,15 +143,15 @@ void StatsRecorder::begin(std::string_view rules) {
 void StatsRecorder::write(const std::string& text) {
     pending_ += text;
     if (path_ == "-") {
-        // A reader on a pipe sees each generation as it is made.
-        std::size_t done = 0;
-        while (done < pending_.size()) {
-            const ssize_t n =
-                ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
-            if (n <= 0) {
-                break;
+        // A reader on a pipe sees each generation as it is made. One that went
+        // away ends the run by its signal and is told nothing; another failure
+        // (a full disk behind a redirection) is told at the end, like a file's.
+        if (!out_.failed() && !readerGone_ && !writeAll(STDOUT_FILENO, pending_)) {
+            if (errno == EPIPE) {
+                readerGone_ = true;
+            } else {
+                out_.fail(std::strerror(errno));
             }
-            done += static_cast<std::size_t>(n);
         }
         pending_.clear();
     } else if (pending_.size() >= WriteChunk) {
@@ -167,7 +171,7 @@ void StatsRecorder::add(const GenerationStats& stats) {
 bool StatsRecorder::finish() {
     if (finished_ || path_ == "-") {
         finished_ = true;
-        return true;
+        return !out_.failed();
     }
     finished_ = true;
     out_.write(pending_);

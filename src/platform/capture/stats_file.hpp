@@ -73,6 +73,7 @@ class StatsRecorder {
     std::string pending_;
     bool begun_ = false;
     bool finished_ = false;
+    bool readerGone_ = false;  // standard output's pipe has no reader any more
     long lines_ = 0;
 };
 

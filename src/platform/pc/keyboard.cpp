@@ -93,7 +93,7 @@ extern "C" void onBatchSignal(int signalNumber) {
 }  // namespace
 
 void endInOrderOnSignals() {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         std::signal(signalNumber, onBatchSignal);
     }
 }
