@@ -40,6 +40,7 @@ void setInitialValues() {
 void playMorv(const CommandLine& commandLine) {
     platform::startPlatform(commandLine.platform);
     pauseAfter = commandLine.pauseAfter;
+    randomStart = commandLine.randomStart;
     platform::ClrScr();
     setInitialValues();
     showTitleScreen();
@@ -60,7 +61,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::Chart:
             return runChartCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(std::string(Usage) + std::string(OptionHelp));
+            answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

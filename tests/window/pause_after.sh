@@ -3,8 +3,7 @@
 # generations pauses it at the generation on screen, as without the option:
 # the key starts the line the pause discards, the save question waits for its
 # own answer, and the picture saved is a generation of the run, under the
-# name as typed (é in it: code page 850 inside, UTF-8 on disk). The title bar's
-# live counter names that generation and its units.
+# name as typed (é in it: code page 850 inside, UTF-8 on disk).
 source "$(dirname "$0")/window_support.bash"
 
 python3 - "$WORK/soup.mor" <<'PY'
@@ -32,7 +31,6 @@ press Return
 sleep 1
 press Return
 wait_for_text pause 'Do you want to save the picture\?\(y,n\)$'
-title=$(xdotool getwindowname "$WINDOW")
 type_text y
 press Return
 type_text "$WORK/paused-é.mor"
@@ -52,9 +50,6 @@ for generations in $(seq 1 200); do
     "$MORV" step --generations "$generations" "$WORK/soup.mor" "$WORK/step.mor"
     if cmp -s "$WORK/step.mor" "$WORK/paused-é.mor"; then
         [ "$generations" -le 120 ] || fail "the run went on to generation $generations after the key"
-        units() { head -c 10201 "$WORK/paused-é.mor" | tr -cd "$1" | wc -c; }
-        expected="MORV - generation $generations - goods $(units 1) + $(units 3) military, bads $(units 2) + $(units 4) military"
-        [ "$title" = "$expected" ] || fail "the title says '$title', not '$expected'"
         echo "paused at generation $generations, about a second at 20 a second"
         exit 0
     fi

@@ -54,6 +54,9 @@ class AnimationRecorder {
     // Creates the temporary file; false with why() set when it cannot be.
     bool open();
 
+    // The rate, when it is known only once the front end is; before the first frame.
+    void setFramesPerSecond(int framesPerSecond);
+
     // A whole 640 x 480 screen of colour numbers.
     void addScreen(const std::uint8_t* screen);
 

@@ -16,6 +16,7 @@ class AnimationFrameRecorder final : public FrameObserver {
   public:
     explicit AnimationFrameRecorder(AnimationOptions options);
     bool open(std::string& why);
+    void setFramesPerSecond(int framesPerSecond) { recorder_.setFramesPerSecond(framesPerSecond); }
 
     void frameFinished(const Frame& frame) override;
     void programEnding() override;

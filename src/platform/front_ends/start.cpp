@@ -22,6 +22,16 @@ namespace morv::platform {
 
 namespace {
 
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The one place that decides which front end a choice gets.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
@@ -36,6 +46,11 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
         case FrontEndChoice::Automatic:
             if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
+            }
+            // Without a display named the terminal is the natural choice; with
+            // one, the user expected a window and learns why there is none.
+            if (displayNamed()) {
+                writeStandardError("morv: " + whyNot + "; running headless");
             }
             break;
         case FrontEndChoice::Headless:
@@ -55,7 +70,9 @@ void addRecorder(std::unique_ptr<FrameObserver> recorder) {
     recorders().push_back(std::move(recorder));
 }
 
-void startRecorders(const PlatformOptions& options) {
+// Answers the animation recorder, if one was asked for: its rate waits for the
+// front end.
+capture::AnimationFrameRecorder* startRecorders(const PlatformOptions& options) {
     if (!options.audioFile.empty()) {
         auto speaker = std::make_unique<capture::SpeakerRecorder>(options.audioFile);
         if (!speaker->recording()) {
@@ -69,16 +86,16 @@ void startRecorders(const PlatformOptions& options) {
     }
     const capture::RecordingOptions& recording = options.recording;
     std::string why;
+    capture::AnimationFrameRecorder* animationRecorder = nullptr;
     if (!recording.animationFile.empty()) {
-        auto animation =
-            std::make_unique<capture::AnimationFrameRecorder>(capture::AnimationOptions{
-                recording.animationFile, recording.crop, recording.scale,
-                capture::animationRate(recording.framesPerSecond, options.speed)});
+        auto animation = std::make_unique<capture::AnimationFrameRecorder>(
+            capture::AnimationOptions{recording.animationFile, recording.crop, recording.scale});
         if (!animation->open(why)) {
             writeStandardError("morv: cannot create the recording " + recording.animationFile +
                                ": " + why);
             Halt(1);
         }
+        animationRecorder = animation.get();
         addRecorder(std::move(animation));
     }
     if (!recording.statsFile.empty()) {
@@ -90,6 +107,7 @@ void startRecorders(const PlatformOptions& options) {
         }
         addRecorder(std::move(stats));
     }
+    return animationRecorder;
 }
 
 void writeRuntimeErrorLine(const std::string& line) {
@@ -112,8 +130,14 @@ void startPlatform(const PlatformOptions& given) {
     }
     setFontDirectory(options.fontDirectory);
     setRuntimeErrorWriter(writeRuntimeErrorLine);
-    startRecorders(options);
+    capture::AnimationFrameRecorder* animation = startRecorders(options);
     setFrontEnd(frontEndFor(options));
+    // A front end that watches the run paces it at --speed, which the
+    // animation then keeps; an unpaced run is shown at the default rate.
+    if (animation != nullptr) {
+        animation->setFramesPerSecond(capture::animationRate(options.recording.framesPerSecond,
+                                                             runIsWatched() ? options.speed : 0));
+    }
     // The recordings are complete before the window waits for its last key.
     addExitHook([] {
         observers::programEnding();
