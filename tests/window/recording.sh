@@ -8,25 +8,8 @@ start_x_server
 cd "$WORK"
 start_morv --mute --speed 20 --pause-after 10 --record "$WORK/run.gif" --stats "$WORK/run.csv" \
     --screenshot "$WORK/shot.png"
-wait_for_text title 'HAVE A GOOD FUN!'
-press Return
-wait_for_text banner 'insurrection option\?\(y,n\)$'
-type_text y
-press Return
-wait_for_text load 'load the picture from a file\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text rules 'existence interval of the life of the goods'
-for answer in "2 3" "3 3" 8 "2 3" "3 3" 8; do
-    type_text "$answer"
-    press Return
-done
+play_to_editor
 # A row of three goods, a blinker, drawn from the top-left corner.
-for _ in $(seq 100); do
-    screenshot editor
-    [ "$(pixel editor 1 1)" = FFFF55 ] && break
-    sleep 0.2
-done
 press Down Insert Right Insert Right Insert Right
 type_text q
 wait_for_text pause 'Do you want to save the picture\?\(y,n\)$'
