@@ -2,6 +2,7 @@
 // same generations, the statistics against the saved pictures, and the ways a
 // run can end.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,31 @@ bool noTemporaryLeft(const ScratchDirectory& directory) {
         }
     }
     return true;
+}
+
+// Reads the child's output until it has shown that text (false after 30 s
+// without it, or at its end).
+bool readUntil(int fd, std::string_view text, std::string& seen) {
+    while (seen.find(text) == std::string::npos) {
+        pollfd ready{fd, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&ready, 1, 30000) <= 0) {
+            return false;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void readToEnd(int fd, std::string& seen) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 class Recording : public ::testing::Test {
@@ -235,13 +261,15 @@ TEST_F(Recording, ARunEndedBySigtermOrCtrlBreakLeavesAPlayableAnimation) {
         const std::string& name = c.name;
         SCOPED_TRACE(name);
         int input[2];
+        int output[2];
         ASSERT_EQ(::pipe(input), 0);
+        ASSERT_EQ(::pipe(output), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
             ::close(input[1]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
+            ::close(output[0]);
             if (::chdir(directory.path().c_str()) != 0) {
                 ::_exit(121);
             }
@@ -250,9 +278,12 @@ TEST_F(Recording, ARunEndedBySigtermOrCtrlBreakLeavesAPlayableAnimation) {
             ::_exit(122);
         }
         ::close(input[0]);
+        ::close(output[1]);
         // The set-up, then the run goes on until a key comes, which never does.
         const std::string keys = keysFor({});
         ASSERT_EQ(::write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        std::string shown;
+        EXPECT_TRUE(readUntil(output[0], "change the options?(y,n)n", shown)) << shown;
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         if (c.ctrlBreak) {
             ASSERT_EQ(::write(input[1], "\x03", 1), 1);
@@ -262,6 +293,7 @@ TEST_F(Recording, ARunEndedBySigtermOrCtrlBreakLeavesAPlayableAnimation) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ::close(input[1]);
+        ::close(output[0]);
         if (c.ctrlBreak) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 255);
@@ -384,29 +416,37 @@ TEST_F(Recording, TheStepCommandRecordsAsTheGameShows) {
 TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndDiesByIt) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
+        int output[2];
+        ASSERT_EQ(::pipe(output), 0);
         const pid_t child = ::fork();
         if (child == 0) {
+            ::dup2(output[1], 1);
+            ::close(output[0]);
             if (::chdir(directory.path().c_str()) != 0) {
                 ::_exit(121);
             }
             ::alarm(60);
             ::execl(MORV_BINARY, MORV_BINARY, "step", "--generations", "100000000", "--record",
-                    "long.gif", "--stats", "long.csv", "start.mor", "out.mor", nullptr);
+                    "long.gif", "--stats", "-", "start.mor", "out.mor", nullptr);
             ::_exit(122);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::close(output[1]);
+        // Signalled once the run is under way: its statistics have reached generation 3.
+        std::string statistics;
+        EXPECT_TRUE(readUntil(output[0], "\n3,", statistics)) << statistics;
         ::kill(child, signalNumber);
         int status = 0;
         ::waitpid(child, &status, 0);
+        readToEnd(output[0], statistics);
+        ::close(output[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signalNumber);
         const auto film = testing::decodeGif(directory.file("long.gif"));
         ASSERT_TRUE(film.ok);
-        const auto table =
-            platform::capture::parseStats(testing::readBytes(directory.file("long.csv")));
+        const auto table = platform::capture::parseStats(statistics);
         ASSERT_TRUE(std::holds_alternative<platform::capture::StatsTable>(table));
         // The starting picture and every generation up to the one the signal stopped.
-        EXPECT_GT(film.frames.size(), 2u);
+        EXPECT_GT(film.frames.size(), 3u);
         EXPECT_EQ(std::get<platform::capture::StatsTable>(table).rows.size(), film.frames.size());
         EXPECT_FALSE(std::filesystem::exists(directory.file("out.mor")));
         EXPECT_TRUE(noTemporaryLeft(directory));
