@@ -9,7 +9,7 @@
 
 namespace morv::dialogue {
 
-enum class CommandKind { Play, Step, Help, Version, Wrong };
+enum class CommandKind { Play, Step, Chart, Help, Version, Wrong };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
@@ -22,8 +22,19 @@ struct CommandLine {
 constexpr std::string_view Usage =
     "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
     "            [--speed N|max] [--pause-after N] [--random DENSITY[:SEED]]\n"
-    "       morv step [--no-insurrection] --generations N IN OUT\n"
+    "            [--record FILE.gif|FILE.webp [--record-crop field]\n"
+    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv]\n"
+    "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
+    "            [--record-crop field] [--record-scale N] [--record-fps N]\n"
+    "            [--stats FILE.csv|-] IN OUT\n"
+    "       morv chart STATS.csv OUT.png|OUT.svg\n"
     "       morv -h | --help | --version\n";
+
+// One of the recording options at arguments[i] (taking its value, which moves
+// i on). Returns false when arguments[i] is none of them; problem is filled
+// when it is one but its value is wrong.
+bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::size_t& i,
+                          platform::capture::RecordingOptions& options, std::string& problem);
 
 // The arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);

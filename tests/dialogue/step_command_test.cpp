@@ -122,7 +122,10 @@ TEST_P(StepUsageTest, WrongArgumentsSayWhatIsWrongWithTheUsageLineAndCode64) {
     EXPECT_EQ(step(arguments), 64);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "morv step: " + GetParam().problem +
-                  "\nusage: morv step [--no-insurrection] --generations N IN OUT\n");
+                  "\nusage: morv step [--no-insurrection] --generations N\n"
+                  "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
+                  "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN "
+                  "OUT\n");
     EXPECT_THAT(scratch.entries(), ElementsAre("in")) << "nothing written";
 }
 
@@ -150,7 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
         WrongStep{{"--generations", "1", "", "OUT"}, "IN is an empty file name"},
         WrongStep{{"--generations", "1", "IN", ""}, "OUT is an empty file name"},
         WrongStep{{"--generations", "1", "IN", "OUT", "extra"}, "one file too many: extra"},
-        WrongStep{{"--generations", "1", "--fast", "IN", "OUT"}, "unknown option --fast"}));
+        WrongStep{{"--generations", "1", "--fast", "IN", "OUT"}, "unknown option --fast"},
+        WrongStep{{"--generations", "1", "--record", "OUT.png", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--record", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--every", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{{"--generations", "1", "--record", "OUT.gif", "--every", "0", "IN", "OUT"},
+                  "--every needs a whole number of generations, 1 or more"},
+        WrongStep{{"--generations", "1", "--record-scale", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{
+            {"--generations", "1", "--record", "OUT.gif", "--record-crop", "half", "IN", "OUT"},
+            "--record-crop takes field or screen"},
+        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));
