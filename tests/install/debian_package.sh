@@ -46,11 +46,13 @@ zcat "$scratch/tree/usr/share/doc/morv/changelog.gz" | head -1 | grep -q "^morv 
     fail "the changelog's first entry is not version $version"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in console-data libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g; do
+for package in console-data libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g libgif7 libwebp7 \
+    libcairo2; do
     [[ ", $depends," == *", $package "[\(]* || ", $depends," == *", $package,"* ]] ||
         fail "Depends lacks $package: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "the section is not games"
+[[ $(dpkg-deb -f "$deb" Recommends) == fonts-dejavu-core ]] || fail "the chart's font is not recommended"
 
 # dpkg installs the package into a scratch root with a dpkg database of its own (the libraries
 # it depends on come from this machine), and removing it leaves no file behind.
