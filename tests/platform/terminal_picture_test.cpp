@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
-#include "platform/terminal_picture.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/front_ends/terminal_picture.hpp"
 
 namespace morv::platform::terminal_picture {
 namespace {

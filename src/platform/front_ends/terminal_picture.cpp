@@ -1,4 +1,4 @@
-#include "platform/terminal_picture.hpp"
+#include "platform/front_ends/terminal_picture.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::terminal_picture {
 
