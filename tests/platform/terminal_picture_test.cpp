@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/screen.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::terminal_picture {
 namespace {
@@ -226,6 +226,11 @@ struct Screen {
     }
 };
 
+screen::GraphText text(int x, int y, std::string characters) {
+    const int right = x + 8 * static_cast<int>(characters.size()) - 1;
+    return screen::GraphText{x, y, right, y + 7, 15, std::move(characters)};
+}
+
 std::string rowText(const CellGrid& grid, int row) {
     std::string text;
     for (int column = 0; column < grid.columns; ++column) {
@@ -244,10 +249,10 @@ TEST(ComposeGraphicsTest, ExactFieldOneHalfBlockPerCell) {
     screen.cell(100, 100, 15);
     screen.cell(7, 20, 0);
     screen.cell(8, 21, 14);
-    const std::vector<ScreenText> texts{
-        {40, 280, 15, "The green units are the goods"},
-        {40, 300, 15, "The white units are the military good units"},
-        {100, 360, 15, "Press '<Enter>' to stop processing"}};
+    const std::vector<screen::GraphText> texts{
+        text(40, 280, "The green units are the goods"),
+        text(40, 300, "The white units are the military good units"),
+        text(100, 360, "Press '<Enter>' to stop processing")};
     const CellGrid grid = composeGraphics(110, 60, screen.pixels, texts);
     ASSERT_EQ(grid.columns, 110);
     ASSERT_EQ(grid.rows, 60);
@@ -274,9 +279,9 @@ TEST(ComposeGraphicsTest, ScaledFieldKeepsEveryUnitAndTellsTheSize) {
     Screen screen;
     screen.cell(50, 50, 2);
     screen.cell(99, 0, 0);
-    const std::vector<ScreenText> texts{
-        {40, 280, 15, "The green units are the goods"},
-        {40, 300, 15, "The white units are the military good units"}};
+    const std::vector<screen::GraphText> texts{
+        text(40, 280, "The green units are the goods"),
+        text(40, 300, "The white units are the military good units")};
     const CellGrid grid = composeGraphics(80, 24, screen.pixels, texts);
     int green = 0;
     int black = 0;

@@ -6,8 +6,6 @@
 #include <limits>
 #include <map>
 
-#include "platform/pc/screen.hpp"
-
 namespace morv::platform::terminal_picture {
 
 namespace {
@@ -331,7 +329,7 @@ std::string sizeHint(int columns, int rows) {
 }
 
 CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> framebuffer,
-                         std::span<const ScreenText> texts) {
+                         std::span<const screen::GraphText> texts) {
     CellGrid grid(columns, rows);
     if (columns <= 0 || rows <= 0) {
         return grid;
@@ -359,17 +357,18 @@ CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> fr
         }
     }
     // The texts below the field, line by line from the top.
-    std::vector<const ScreenText*> below;
-    for (const ScreenText& text : texts) {
+    std::vector<const screen::GraphText*> below;
+    for (const screen::GraphText& text : texts) {
         if (text.y >= FieldPixelEnd) {
             below.push_back(&text);
         }
     }
-    std::stable_sort(below.begin(), below.end(),
-                     [](const ScreenText* a, const ScreenText* b) { return a->y < b->y; });
+    std::stable_sort(
+        below.begin(), below.end(),
+        [](const screen::GraphText* a, const screen::GraphText* b) { return a->y < b->y; });
     int line = -1;
     int lastY = std::numeric_limits<int>::min();
-    for (const ScreenText* text : below) {
+    for (const screen::GraphText* text : below) {
         if (text->y != lastY) {
             ++line;
             lastY = text->y;

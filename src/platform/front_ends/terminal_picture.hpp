@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/screen.hpp"
+
 namespace morv::platform::terminal_picture {
 
 // ---- Colours
@@ -108,14 +110,6 @@ constexpr int TextLines = 5;
 
 Layout layoutFor(int columns, int rows);
 
-// The text written on the graphics screen: top-left pixel, colour, characters.
-struct ScreenText {
-    int x = 0;
-    int y = 0;
-    std::uint8_t colour = 15;
-    std::string text;  // cp850
-};
-
 // The Unicode character of a code page 850 character (controls as the PC's
 // font shows them are not needed: they come out as '?').
 char32_t codePointFromCp850(std::uint8_t character);
@@ -127,7 +121,7 @@ std::string sizeHint(int columns, int rows);
 // that size: the field as the layout says, the texts below it as text lines
 // (by their order from top to bottom, at their column of 8-pixel characters).
 CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> framebuffer,
-                         std::span<const ScreenText> texts);
+                         std::span<const screen::GraphText> texts);
 
 // The grid of the 80 x 25 text screen (cp850 characters) in a terminal of that
 // size, light grey on black; a smaller terminal shows the rows around the
