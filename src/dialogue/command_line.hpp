@@ -18,8 +18,8 @@ struct CommandLine {
 };
 
 constexpr std::string_view Usage =
-    "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
-    "            [--speed N|max] [--pause-after N]\n"
+    "usage: morv [--headless | --window | --terminal] [--terminal-graphics KIND]\n"
+    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max] [--pause-after N]\n"
     "       morv step [--no-insurrection] --generations N IN OUT\n"
     "       morv --help | --version\n";
 

@@ -7,6 +7,7 @@
 
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
+#include "platform/front_ends/terminal_front_end.hpp"
 #include "platform/front_ends/window_front_end.hpp"
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/front_end.hpp"
@@ -19,18 +20,28 @@ namespace morv::platform {
 namespace {
 
 // The one place that decides which front end a choice gets.
-std::unique_ptr<FrontEnd> frontEndFor(FrontEndChoice choice) {
+std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     std::string whyNot;
-    switch (choice) {
+    const TerminalOptions terminal{options.speed, options.terminalGraphics};
+    switch (options.frontEnd) {
         case FrontEndChoice::Window:
             if (auto window = openWindowFrontEnd(whyNot)) {
                 return window;
             }
             writeStandardError("morv: " + whyNot);
             Halt(1);
+        case FrontEndChoice::Terminal:
+            if (standardStreamsAreTerminals()) {
+                return openTerminalFrontEnd(terminal);
+            }
+            writeStandardError("morv: --terminal needs a terminal as standard input and output");
+            Halt(1);
         case FrontEndChoice::Automatic:
             if (auto window = openWindowFrontEnd(whyNot)) {
                 return window;
+            }
+            if (standardStreamsAreTerminals()) {
+                return openTerminalFrontEnd(terminal);
             }
             break;
         case FrontEndChoice::Headless:
@@ -62,7 +73,7 @@ void startPlatform(const PlatformOptions& options) {
         writeStandardError("morv: cannot create the sound recording " + platformOptions.audioFile);
         Halt(1);
     }
-    setFrontEnd(frontEndFor(platformOptions.frontEnd));
+    setFrontEnd(frontEndFor(platformOptions));
     addExitHook([] { frontEnd().shutdown(); });
     // Registered after the hooks exist, so that it runs before they are destroyed.
     std::atexit(runExitHooksAtExit);

@@ -1,17 +1,22 @@
 #pragma once
 // Starting the platform services from the command line's choices.
+#include <optional>
 #include <string>
+
+#include "platform/front_ends/terminal_graphics.hpp"
 
 namespace morv::platform {
 
-enum class FrontEndChoice { Automatic, Headless, Window };
+enum class FrontEndChoice { Automatic, Headless, Window, Terminal };
 
 struct PlatformOptions {
     FrontEndChoice frontEnd = FrontEndChoice::Automatic;
     std::string screenshotFile;  // the graphics screen as PNG, each time graphics mode is left
     std::string audioFile;       // the speaker as a 16-bit mono WAV file
     bool mute = false;
-    int speed = 0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
+    int speed =
+        0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
+    std::optional<terminal_graphics::Protocol> terminalGraphics;  // else found out
     std::string fontDirectory = "/usr/share/consolefonts";
 };
 
