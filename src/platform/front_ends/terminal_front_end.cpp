@@ -144,7 +144,7 @@ void installSignalHandlers() {
 // aside; the cursor shows as the PC's, a blinking underline.
 constexpr std::string_view EnterSequence =
     "\x1b[22;0t\x1b]2;MORV\a\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[0m\x1b[2J";
-constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l\x1b[23;0t";
+constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
@@ -357,7 +357,6 @@ class TerminalFrontEnd final : public FrontEnd {
         std::fill(shown_.cells.begin(), shown_.cells.end(), UnknownCell);
         pen_ = terminal_picture::Pen{};
         imageShown_ = false;
-        cursorVisible_ = false;
         dirty_ = true;
     }
 
