@@ -3,22 +3,24 @@
 #include <array>
 #include <cstdint>
 
+#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
 #include "display/editor.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::dialogue {
 
 namespace {
 
-using simulation::ruleSet;
+// The game's one field.
+simulation::World theWorld;
 
 constexpr std::uint8_t Enter = 13;
 
@@ -28,8 +30,8 @@ struct RulePrompt {
     std::array<std::int16_t*, 2> fields;  // the second is null for a single number
 };
 
-const std::array<RulePrompt, 6>& rulePrompts() {
-    static const std::array<RulePrompt, 6> prompts{{
+std::array<RulePrompt, 6> rulePrompts(simulation::RuleSet& ruleSet) {
+    return {{
         {"Give the existence interval of the life of the goods",
          " ( Between 0 and 8 ) :",
          {&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax}},
@@ -49,7 +51,6 @@ const std::array<RulePrompt, 6>& rulePrompts() {
          " ( Between 1 and 8 ) :",
          {&ruleSet.badMilitaryNeed, nullptr}},
     }};
-    return prompts;
 }
 
 // 16-bit negation, which wraps: -32768 stays -32768.
@@ -59,10 +60,10 @@ std::int16_t negated(std::int16_t value) {
 
 // The editor draws into currentPicture only; nextPicture takes the drawing so
 // that a pause before the first generation saves and shows what was drawn.
-void copyDrawingToNextPicture() {
+void copyDrawingToNextPicture(simulation::World& world) {
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            simulation::nextPicture(x, y) = simulation::currentPicture(x, y);
+            world.nextPicture(x, y) = world.currentPicture(x, y);
         }
     }
 }
@@ -73,27 +74,42 @@ void pressEnterNow() {
     platform::keyboard::pushKeyFirst(Enter);
 }
 
-void runCycle() {
-    simulation::computeGeneration();
-    display::redrawChangedCells();
-    simulation::commitGeneration();
+// The generations shown since the game started, across pauses.
+std::int64_t generationsShown = 0;
+
+void runCycle(bool runStarts) {
+    platform::FrameInfo frame{platform::FrameKind::Generation, generationsShown + 1, runStarts, {}};
+    simulation::runGeneration(theWorld, [&frame](const simulation::World& world) {
+        display::redrawChangedCells(world);
+        if (platform::frameCountsWanted()) {
+            frame.counts = countGeneration(world);
+        }
+    });
+    ++generationsShown;
+    platform::finishFrame(frame);
 }
 
-// Generations until a key waits; the key is left for the pause dialogue.
+void showStartingPicture() {
+    platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
+    if (platform::frameCountsWanted()) {
+        frame.counts = countStartingPicture(theWorld);
+    }
+    platform::finishFrame(frame);
+}
+
+// Generations until a key waits; the key is left for the pause dialogue. A run
+// that pauses by itself after a number of generations tests no key unless
+// someone watches it: a script's keys typed ahead wait for the pause.
 void runGenerations() {
-    if (pauseAfter > 0) {
-        // Each generation is still shown and paced; keys typed meanwhile wait.
-        for (long generation = 0; generation < pauseAfter; ++generation) {
-            platform::refreshScreen();
-            runCycle();
+    const bool counted = pauseAfter > 0;
+    const bool keyPauses = !counted || platform::runIsWatched();
+    for (long generation = 0; !counted || generation < pauseAfter; ++generation) {
+        if (keyPauses && platform::KeyPressed()) {
+            return;
         }
-        platform::refreshScreen();
-        pressEnterNow();
-        return;
+        runCycle(generation == 0);
     }
-    while (!platform::KeyPressed()) {
-        runCycle();
-    }
+    pressEnterNow();
 }
 
 // Returns true when the user wants to go on.
@@ -102,7 +118,7 @@ bool pauseDialogue() {
     platform::WriteLn();
     platform::ReadLn();
     if (askYesNo(Questions::SavePicture) == 'y') {
-        persistence::savePicture(simulation::nextPicture);
+        persistence::savePicture(theWorld.nextPicture, theWorld.ruleSet);
     }
     return askYesNo(Questions::Continue) != 'n';
 }
@@ -114,13 +130,14 @@ void startGraphics(bool pictureLoaded) {
     display::drawFieldBackground();
     if (pictureLoaded) {
         // Cells that never change are drawn by no generation.
-        display::redrawWholePicture();
+        display::redrawWholePicture(theWorld.nextPicture);
     } else {
-        display::editPicture(simulation::currentPicture);
-        copyDrawingToNextPicture();
+        display::editPicture(theWorld.currentPicture);
+        copyDrawingToNextPicture(theWorld);
     }
     display::blankHelpArea();
     display::drawRunLegend();
+    showStartingPicture();
 }
 
 }  // namespace
@@ -133,9 +150,14 @@ char askYesNo(std::string_view prompt) {
     return answer;
 }
 
+simulation::World& gameWorld() {
+    return theWorld;
+}
+
 void readRuleSet() {
+    simulation::RuleSet& ruleSet = theWorld.ruleSet;
     platform::ClrScr();
-    for (const RulePrompt& prompt : rulePrompts()) {
+    for (const RulePrompt& prompt : rulePrompts(ruleSet)) {
         platform::WriteLn(prompt.question);
         platform::WriteLn(prompt.range);
         for (std::int16_t* field : prompt.fields) {
@@ -153,25 +175,26 @@ void readRuleSet() {
 }
 
 void playGame() {
+    simulation::World& world = theWorld;
+    generationsShown = 0;
     platform::ClrScr();
-    simulation::createBattleSites();
     platform::WriteLn(Banner);
     if (askYesNo(Questions::Insurrection) == 'n') {
-        simulation::insurrectionOff = true;
+        world.insurrectionOff = true;
     }
     const char loadAnswer = askYesNo(Questions::LoadPicture);
-    simulation::optionsWanted = true;
+    bool optionsWanted = true;
     if (loadAnswer == 'y') {
-        persistence::loadPicture(simulation::nextPicture);
-        simulation::commitGeneration();
+        persistence::loadPicture(world.nextPicture, world.ruleSet);
+        simulation::commitGeneration(world);
         if (askYesNo(Questions::ChangeOptions) != 'y') {
-            simulation::optionsWanted = false;
+            optionsWanted = false;
         }
     } else {
-        simulation::clearPicture(simulation::currentPicture);
-        simulation::clearPicture(simulation::nextPicture);
+        simulation::clearPicture(world.currentPicture);
+        simulation::clearPicture(world.nextPicture);
     }
-    if (simulation::optionsWanted) {
+    if (optionsWanted) {
         readRuleSet();
     }
 
@@ -182,10 +205,8 @@ void playGame() {
         if (!pauseDialogue()) {
             break;
         }
-        display::restoreBoardScreen();
+        display::restoreBoardScreen(world.nextPicture);
     }
-
-    simulation::releaseBattleSites();
 }
 
 }  // namespace morv::dialogue

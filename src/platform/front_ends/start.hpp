@@ -1,9 +1,11 @@
 #pragma once
-// Starting the platform services from the command line's choices.
+// Starting the platform services from the command line's choices: the front
+// end and the recorders are built here, each handed its options.
 #include <optional>
 #include <string>
 
 #include "platform/front_ends/terminal_graphics.hpp"
+#include "platform/pc/font.hpp"
 
 namespace morv::platform {
 
@@ -17,14 +19,13 @@ struct PlatformOptions {
     int speed =
         0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
     std::optional<terminal_graphics::Protocol> terminalGraphics;  // else found out
-    std::string fontDirectory = "/usr/share/consolefonts";
+    std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
 };
 
-inline PlatformOptions platformOptions;
-
-// Starts the console, keyboard, speaker and the chosen front end. A window that
-// cannot be opened when one was asked for ends the program with exit code 1 and
-// one line on standard error.
+// Starts the console, keyboard, speaker, the chosen front end and the recorders
+// the options ask for. A window that cannot be opened when one was asked for
+// ends the program with exit code 1 and one line on standard error, as does a
+// sound recording that cannot be created.
 void startPlatform(const PlatformOptions& options);
 
 }  // namespace morv::platform

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "platform/front_ends/headless_front_end.hpp"
+#include "platform/front_ends/pacing.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
 #include "platform/pc/descriptor_output.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/screen.hpp"
 
@@ -154,8 +156,9 @@ class TerminalFrontEnd final : public FrontEnd {
         installSignalHandlers();
         depth_ = terminal_picture::colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM"));
         size_ = sizeOf(outputFd_);
+        frames_.periodMs = RefreshPeriodMs;
         if (speed_ > 0) {
-            generationPeriodMs_ = 1000.0 / speed_;
+            generations_.periodMs = 1000.0 / speed_;
         }
         write(EnterSequence);
         findProtocol(options.graphics);
@@ -179,12 +182,34 @@ class TerminalFrontEnd final : public FrontEnd {
                 refresh();
                 takeInput(nextWakeMs());
             }
-            refresh();
-            return;
         }
-        if (screen::displayMode == screen::DisplayMode::Graphics) {
-            paceRun();
+        refresh();
+    }
+
+    bool watchesRun() const override { return true; }
+
+    // Shows the frame and keeps the pace the command line asked for: at a set
+    // speed each generation waits for its time; by default one generation per
+    // refresh period; at full speed the pictures are coalesced to one per period.
+    void frameFinished(const Frame& frame) override {
+        if (speed_ > 0) {
+            if (frame.info.runStarts) {
+                pacing::startGenerations(generations_, nowMs());
+            } else {
+                waitUntil(pacing::nextGenerationDue(generations_));
+                pacing::generationShown(generations_, nowMs());
+            }
+            refresh();
+        } else if (speed_ == 0) {
+            waitUntil(frames_.nextFrameMs);
+            refresh();
+            // A generation that changed nothing takes its period all the same.
+            const double now = nowMs();
+            if (pacing::frameDue(frames_, now)) {
+                pacing::framePresented(frames_, now);
+            }
         } else {
+            takeInput(0);
             refresh();
         }
     }
@@ -348,7 +373,7 @@ class TerminalFrontEnd final : public FrontEnd {
         if (resized != 0) {
             return 0;
         }
-        return dirty_ ? nextFrameMs_ : Never;
+        return dirty_ ? frames_.nextFrameMs : Never;
     }
 
     // The screen is taken to hold nothing known: the next present draws it all.
@@ -360,31 +385,12 @@ class TerminalFrontEnd final : public FrontEnd {
         dirty_ = true;
     }
 
-    // Called before every generation of a run: keeps the pace the command line
-    // asked for, and shows at most one picture per refresh period.
-    void paceRun() {
-        if (speed_ > 0) {
-            while (nowMs() < nextGenerationMs_ && !keyboardWaiting()) {
-                refresh();
-                takeInput(std::min(nextGenerationMs_, nextWakeMs()));
-            }
+    // Waits until then, taking keys in and redrawing on a resize meanwhile.
+    void waitUntil(double untilMs) {
+        while (nowMs() < untilMs && !keyboard::breakPending()) {
             refresh();
-            const double now = nowMs();
-            nextGenerationMs_ = std::max(nextGenerationMs_ + generationPeriodMs_, now);
-            return;
+            takeInput(std::min(untilMs, nextWakeMs()));
         }
-        if (speed_ == 0) {
-            while (nowMs() < nextFrameMs_ && !keyboardWaiting()) {
-                takeInput(nextFrameMs_);
-            }
-            const double now = nowMs();
-            refresh();
-            if (now >= nextFrameMs_) {
-                nextFrameMs_ = now + RefreshPeriodMs;
-            }
-            return;
-        }
-        refresh();
     }
 
     void refresh() {
@@ -398,7 +404,7 @@ class TerminalFrontEnd final : public FrontEnd {
             }
         }
         const double now = nowMs();
-        if (!dirty_ || now < nextFrameMs_) {
+        if (!dirty_ || !pacing::frameDue(frames_, now)) {
             return;
         }
         // A terminal that has not taken the last picture yet gets the next one later.
@@ -407,7 +413,7 @@ class TerminalFrontEnd final : public FrontEnd {
             return;
         }
         present();
-        nextFrameMs_ = now + RefreshPeriodMs;
+        pacing::framePresented(frames_, now);
     }
 
     int pixelScale() const {
@@ -553,9 +559,8 @@ class TerminalFrontEnd final : public FrontEnd {
     int inputFd_;
     int outputFd_;
     int speed_;
-    double generationPeriodMs_ = 0;
-    double nextGenerationMs_ = 0;
-    double nextFrameMs_ = 0;
+    pacing::FrameClock frames_;
+    pacing::GenerationClock generations_;
     terminal_picture::ColourDepth depth_ = terminal_picture::ColourDepth::Colours16;
     Protocol protocol_ = Protocol::Symbols;
     int cellWidth_ = 0;
