@@ -145,7 +145,9 @@ void installSignalHandlers() {
 // Takes the terminal over: its alternate screen, no line wrap, the title kept
 // aside; the cursor shows as the PC's, a blinking underline.
 constexpr std::string_view EnterSequence =
-    "\x1b[22;0t\x1b]2;MORV\a\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[0m\x1b[2J";
+    "\x1b[22;0t\x1b]2;MORV\a\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[0;40m\x1b[2J";
+// Blanks the screen black, as the PC's screen is around the picture.
+constexpr std::string_view ClearBlack = "\x1b[0;40m\x1b[2J";
 constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
 
 class TerminalFrontEnd final : public FrontEnd {
@@ -399,7 +401,7 @@ class TerminalFrontEnd final : public FrontEnd {
             const TerminalSize size = sizeOf(outputFd_);
             if (size != size_) {
                 size_ = size;
-                write("\x1b[0m\x1b[2J");
+                write(ClearBlack);
                 forgetScreen();
             }
         }
@@ -437,7 +439,7 @@ class TerminalFrontEnd final : public FrontEnd {
             if (protocol_ == Protocol::Kitty && imageShown_) {
                 out += terminal_graphics::KittyDeleteAll;
             }
-            out += "\x1b[0m\x1b[2J";
+            out += ClearBlack;
             forgetScreen();
             dirty_ = false;
         }
