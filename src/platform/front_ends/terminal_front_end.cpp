@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/headless_front_end.hpp"
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/terminal.hpp"
+#include "platform/front_ends/terminal_input.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
@@ -39,8 +40,9 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 constexpr double LongestWaitMs = 1000;
 // How long the terminal may take to answer the queries at the start.
 constexpr int AnswerWaitMs = 250;
-// How long the rest of an escape sequence may take to arrive after its ESC.
-constexpr double EscapeSequenceWaitMs = 50;
+// How long the rest of an escape sequence or of a character may take to
+// arrive after its first byte.
+constexpr double SequenceWaitMs = 50;
 // The lines of the final screen left on the terminal's main screen.
 constexpr int FinalLines = 3;
 
@@ -84,62 +86,12 @@ TerminalSize sizeOf(int fd) {
     return size;
 }
 
-// The terminal as found, put back on every way out.
-termios savedTerminal{};
-volatile std::sig_atomic_t rawFd = -1;
-
-void restoreTerminalMode() {
-    const int fd = rawFd;
-    if (fd >= 0) {
-        ::tcsetattr(fd, TCSANOW, &savedTerminal);
-        rawFd = -1;
-    }
-}
-
-void onTermination(int signalNumber) {
-    if (keyboard::terminationPending()) {
-        restoreTerminalMode();
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
-        return;
-    }
-    keyboard::requestTermination(signalNumber);
-}
-
-void onInterrupt(int) {
-    keyboard::pushCtrlBreak();
-}
-
-bool enterRawMode(int fd) {
-    if (::tcgetattr(fd, &savedTerminal) != 0) {
-        return false;
-    }
-    termios raw = savedTerminal;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
-        return false;
-    }
-    rawFd = fd;
-    return true;
-}
-
-void installSignalHandlers() {
+void installResizeHandler(struct sigaction& previous) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a resize wakes a waiting poll at once.
     action.sa_handler = onResize;
-    ::sigaction(SIGWINCH, &action, nullptr);
-    action.sa_handler = onInterrupt;
-    ::sigaction(SIGINT, &action, nullptr);
-    action.sa_handler = onTermination;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-    action.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &action, nullptr);
+    ::sigaction(SIGWINCH, &action, &previous);
 }
 
 // Takes the terminal over: its alternate screen, no line wrap, the title kept
@@ -153,9 +105,8 @@ constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x
 class TerminalFrontEnd final : public FrontEnd {
   public:
     TerminalFrontEnd(const TerminalOptions& options, int inputFd, int outputFd)
-        : inputFd_(inputFd), outputFd_(outputFd), speed_(options.speed) {
-        enterRawMode(inputFd_);
-        installSignalHandlers();
+        : terminal_(inputFd), inputFd_(inputFd), outputFd_(outputFd), speed_(options.speed) {
+        installResizeHandler(previousResizeHandler_);
         depth_ = terminal_picture::colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM"));
         size_ = sizeOf(outputFd_);
         frames_.periodMs = RefreshPeriodMs;
@@ -163,7 +114,10 @@ class TerminalFrontEnd final : public FrontEnd {
             generations_.periodMs = 1000.0 / speed_;
         }
         write(EnterSequence);
+        // Whatever ends the program from now on takes the screen back first.
+        terminal::setLeaveSequence(outputFd_, LeaveSequence);
         findProtocol(options.graphics);
+        terminal::setLeaveSequence(outputFd_, leaveSequence());
         forgetScreen();
     }
 
@@ -240,16 +194,22 @@ class TerminalFrontEnd final : public FrontEnd {
             return;
         }
         shutDown_ = true;
+        std::string out = leaveSequence() + finalLines();
+        write(out);
+        terminal::setLeaveSequence(-1, {});
+        terminal::restore();
+        ::sigaction(SIGWINCH, &previousResizeHandler_, nullptr);
+    }
+
+  private:
+    std::string leaveSequence() const {
         std::string out(LeaveSequence);
         if (protocol_ == Protocol::Kitty) {
             out.insert(0, terminal_graphics::KittyDeleteAll);
         }
-        out += finalLines();
-        write(out);
-        restoreTerminalMode();
+        return out;
     }
 
-  private:
     bool textMode() const { return screen::displayMode == screen::DisplayMode::Text; }
 
     void write(std::string_view bytes) { writeAll(outputFd_, bytes); }
@@ -302,24 +262,27 @@ class TerminalFrontEnd final : public FrontEnd {
             cellHeight_ = replies.cellHeight;
         }
         // Keys typed while the terminal answered are keys all the same.
-        for (char byte : replies.rest) {
-            deliver(decodeByte(decoder_, static_cast<std::uint8_t>(byte)));
+        feed(replies.rest.data(), replies.rest.size());
+    }
+
+    void feed(const char* bytes, std::size_t count) {
+        std::vector<Key> keys;
+        for (std::size_t i = 0; i < count; ++i) {
+            parser_.feed(static_cast<std::uint8_t>(bytes[i]), keys);
+        }
+        for (const Key& key : keys) {
+            keyboard::deliver(key);
+        }
+        if (parser_.pending()) {
+            sequenceDeadlineMs_ = nowMs() + SequenceWaitMs;
         }
     }
 
-    void deliver(const std::vector<DecodedKey>& keys) {
-        for (const auto& key : keys) {
-            switch (key.kind) {
-                case DecodedKey::Kind::Character:
-                    keyboard::pushKey(key.code);
-                    break;
-                case DecodedKey::Kind::Extended:
-                    keyboard::pushExtendedKey(key.code);
-                    break;
-                case DecodedKey::Kind::CtrlBreak:
-                    keyboard::pushCtrlBreak();
-                    break;
-            }
+    void flushParser() {
+        std::vector<Key> keys;
+        parser_.flush(keys);
+        for (const Key& key : keys) {
+            keyboard::deliver(key);
         }
     }
 
@@ -328,8 +291,8 @@ class TerminalFrontEnd final : public FrontEnd {
     void takeInput(double untilMs) {
         for (;;) {
             double remaining = std::min(untilMs - nowMs(), LongestWaitMs);
-            if (decoderPending(decoder_)) {
-                remaining = std::min(remaining, escapeDeadlineMs_ - nowMs());
+            if (parser_.pending()) {
+                remaining = std::min(remaining, sequenceDeadlineMs_ - nowMs());
             }
             pollfd input{inputFd_, POLLIN, 0};
             const int ready =
@@ -342,12 +305,12 @@ class TerminalFrontEnd final : public FrontEnd {
                 return;
             }
             if (ready == 0) {
-                if (decoderPending(decoder_) && nowMs() >= escapeDeadlineMs_) {
-                    deliver(flushDecoder(decoder_));
+                if (parser_.pending() && nowMs() >= sequenceDeadlineMs_) {
+                    flushParser();
                 }
                 return;
             }
-            std::array<std::uint8_t, 256> bytes{};
+            std::array<char, 256> bytes{};
             const ssize_t count = ::read(inputFd_, bytes.data(), bytes.size());
             if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
                 return;
@@ -356,18 +319,13 @@ class TerminalFrontEnd final : public FrontEnd {
                 endInput();
                 return;
             }
-            for (ssize_t i = 0; i < count; ++i) {
-                deliver(decodeByte(decoder_, bytes[static_cast<std::size_t>(i)]));
-            }
-            if (decoderPending(decoder_)) {
-                escapeDeadlineMs_ = nowMs() + EscapeSequenceWaitMs;
-            }
+            feed(bytes.data(), static_cast<std::size_t>(count));
             return;
         }
     }
 
     void endInput() {
-        deliver(flushDecoder(decoder_));
+        flushParser();
         keyboard::endOfInput();
     }
 
@@ -558,6 +516,7 @@ class TerminalFrontEnd final : public FrontEnd {
         return out;
     }
 
+    terminal::Hold terminal_;
     int inputFd_;
     int outputFd_;
     int speed_;
@@ -576,8 +535,9 @@ class TerminalFrontEnd final : public FrontEnd {
     bool dirty_ = true;
     bool modeChanged_ = false;
     bool shutDown_ = false;
-    KeyDecoder decoder_;
-    double escapeDeadlineMs_ = 0;
+    terminal::InputParser parser_;
+    double sequenceDeadlineMs_ = 0;
+    struct sigaction previousResizeHandler_ {};
 };
 
 }  // namespace
