@@ -32,7 +32,11 @@ constexpr int Yellow = 14;
 
 // The colour of the upper half of a half-block cell.
 int topColour(const testing::TerminalCell& cell) {
-    return cell.glyph == " " ? cell.background : cell.foreground;
+    return cell.glyph == " " || cell.glyph == "\xe2\x96\x84" ? cell.background : cell.foreground;
+}
+
+int bottomColour(const testing::TerminalCell& cell) {
+    return cell.glyph == "\xe2\x96\x84" ? cell.foreground : cell.background;
 }
 
 bool tmuxInstalled() {
@@ -257,9 +261,8 @@ TEST(TerminalEndToEnd, SmallTerminalShowsTheScaledFieldAndTheSizeNeeded) {
     });
     ASSERT_TRUE(editor) << screenText(tmux.lastScreen());
     // 101 cells in 34 blocks a side: the cursor's block, yellow, top-left.
-    EXPECT_EQ((*editor)[0][0].glyph, "\xe2\x96\x80");
-    EXPECT_EQ((*editor)[0][0].foreground, Yellow);
-    EXPECT_EQ((*editor)[0][0].background, Blue);
+    EXPECT_EQ(topColour((*editor)[0][0]), Yellow);
+    EXPECT_EQ(bottomColour((*editor)[0][0]), Blue);
     EXPECT_EQ((*editor)[16][33].background, Blue);
     EXPECT_EQ(rowText(*editor, 18), "            Press 'q' to finish");
 

@@ -147,6 +147,21 @@ TEST(UpdateCellsTest, OnlyTheChangedCellsCursorAddressed) {
               "\x1b[1;6H\x1b[48;2;0;170;0m \x1b[2H ");
 }
 
+TEST(UpdateCellsTest, AHalfBlockTurnsOverWhenThatSavesSendingColours) {
+    const CellGrid shown = blueGrid(4, 1);
+    CellGrid wanted = shown;
+    wanted.at(0, 0) = halfBlock(2, 4);
+    wanted.at(1, 0) = halfBlock(4, 2);  // the lower half block in the colours already set
+    wanted.at(2, 0) = halfBlock(4, 15);
+    wanted.at(3, 0) = halfBlock(15, 2);
+    Pen pen;
+    EXPECT_EQ(updateCells(shown, wanted, ColourDepth::Colours16, pen),
+              "\x1b[1H\x1b[32;41m\xe2\x96\x80"
+              "\xe2\x96\x84"
+              "\x1b[97m\xe2\x96\x84"
+              "\x1b[42m\xe2\x96\x80");
+}
+
 TEST(UpdateCellsTest, ABlankThatOnlyChangesItsForegroundSendsNothing) {
     const CellGrid shown = blueGrid(3, 1);
     CellGrid wanted = shown;

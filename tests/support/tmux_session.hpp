@@ -186,6 +186,9 @@ inline int fieldCellColour(const TerminalScreen& screen, int x, int y) {
     if (cell.glyph == "\xe2\x96\x80") {
         return top ? cell.foreground : cell.background;
     }
+    if (cell.glyph == "\xe2\x96\x84") {
+        return top ? cell.background : cell.foreground;
+    }
     if (cell.glyph == " ") {
         return cell.background;
     }

@@ -127,9 +127,25 @@ void setColours(std::string& out, const Cell& cell, ColourDepth depth, Pen& pen)
     out += 'm';
 }
 
+// How many colours must be sent before the cell can be written.
+int coloursToSend(const Cell& cell, const Pen& pen) {
+    return (cell.glyph != U' ' && pen.foreground != cell.foreground ? 1 : 0) +
+           (pen.background != cell.background ? 1 : 0);
+}
+
+// The same look in the colours the terminal has already: a half block turned
+// upside down swaps its colours.
+Cell cheapestForm(const Cell& cell, const Pen& pen) {
+    if (cell.glyph != UpperHalfBlock) {
+        return cell;
+    }
+    const Cell turned{LowerHalfBlock, cell.background, cell.foreground};
+    return coloursToSend(turned, pen) < coloursToSend(cell, pen) ? turned : cell;
+}
+
 void writeCell(std::string& out, const CellGrid& grid, int column, int row, ColourDepth depth,
                Pen& pen) {
-    const Cell& cell = grid.at(column, row);
+    const Cell cell = cheapestForm(grid.at(column, row), pen);
     moveTo(out, column, row, pen);
     setColours(out, cell, depth, pen);
     appendUtf8(out, cell.glyph);

@@ -35,6 +35,7 @@ std::string sgrParameters(std::uint8_t pcColour, bool background, ColourDepth de
 // ---- Cells
 
 constexpr char32_t UpperHalfBlock = U'\u2580';
+constexpr char32_t LowerHalfBlock = U'\u2584';
 
 // One character cell: its character and its two PC colours.
 struct Cell {
@@ -82,7 +83,8 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 // The bytes that turn a terminal showing `shown` into `wanted` (grids of one
 // size), touching only the cells that look different; the pen follows along.
-// Autowrap is expected to be off.
+// A half block may go out as the lower half block in swapped colours, when
+// that needs fewer colours sent. Autowrap is expected to be off.
 std::string updateCells(const CellGrid& shown, const CellGrid& wanted, ColourDepth depth, Pen& pen);
 
 // The bytes that draw every cell of the grid.
