@@ -100,7 +100,14 @@ constexpr std::string_view EnterSequence =
     "\x1b[22;0t\x1b]2;MORV\a\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[0;40m\x1b[2J";
 // Blanks the screen black, as the PC's screen is around the picture.
 constexpr std::string_view ClearBlack = "\x1b[0;40m\x1b[2J";
+// A picture cut off halfway is ended first: the string terminator closes a
+// sixel or an image sequence, and its synchronized update is let go.
+constexpr std::string_view EndCutPicture = "\x1b\\\x1b[?2026l";
 constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
+// Around each picture: terminals that know synchronized updates show it whole
+// at once, the others ignore the mode.
+constexpr std::string_view BeginPicture = "\x1b[?2026h";
+constexpr std::string_view EndPicture = "\x1b[?2026l";
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
@@ -145,8 +152,10 @@ class TerminalFrontEnd final : public FrontEnd {
     bool watchesRun() const override { return true; }
 
     // Shows the frame and keeps the pace the command line asked for: at a set
-    // speed each generation waits for its time; by default one generation per
-    // refresh period; at full speed the pictures are coalesced to one per period.
+    // speed each generation waits for its time (and, up to one a refresh
+    // period, is shown however soon the next comes); by default one generation
+    // per refresh period; at full speed the pictures are coalesced to one per
+    // period.
     void frameFinished(const Frame& frame) override {
         if (speed_ > 0) {
             if (frame.info.runStarts) {
@@ -154,6 +163,9 @@ class TerminalFrontEnd final : public FrontEnd {
             } else {
                 waitUntil(pacing::nextGenerationDue(generations_));
                 pacing::generationShown(generations_, nowMs());
+            }
+            if (generations_.periodMs >= frames_.periodMs) {
+                waitUntil(frames_.nextFrameMs);
             }
             refresh();
         } else if (speed_ == 0) {
@@ -203,11 +215,11 @@ class TerminalFrontEnd final : public FrontEnd {
 
   private:
     std::string leaveSequence() const {
-        std::string out(LeaveSequence);
+        std::string out(EndCutPicture);
         if (protocol_ == Protocol::Kitty) {
-            out.insert(0, terminal_graphics::KittyDeleteAll);
+            out += terminal_graphics::KittyDeleteAll;
         }
-        return out;
+        return out + std::string(LeaveSequence);
     }
 
     bool textMode() const { return screen::displayMode == screen::DisplayMode::Text; }
@@ -414,7 +426,7 @@ class TerminalFrontEnd final : public FrontEnd {
             shown_ = wanted;
         }
         if (!out.empty()) {
-            write(out);
+            write(std::string(BeginPicture) + out + std::string(EndPicture));
         }
     }
 
