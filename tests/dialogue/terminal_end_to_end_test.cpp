@@ -283,6 +283,41 @@ TEST(TerminalEndToEnd, SmallTerminalShowsTheScaledFieldAndTheSizeNeeded) {
     expectTerminalLeftAsFound(tmux, 255, "");
 }
 
+TEST(TerminalEndToEnd, AResizedTerminalShowsTheScreenAtItsNewSizeAtOnce) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    TmuxSession tmux(110, 60, gameCommand(directory, "COLORTERM=truecolor", "--mute"));
+    ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << screenText(tmux.lastScreen());
+    // Fewer rows than the text screen has: the rows up to the cursor's show.
+    tmux.resize(80, 20);
+    ASSERT_TRUE(tmux.waitFor([](const TerminalScreen& s) {
+        return rowText(s, 18).find("Press <ENTER> to continue :") != std::string::npos;
+    })) << screenText(tmux.lastScreen());
+    EXPECT_EQ(tmux.format("#{cursor_y}"), "19");
+    tmux.resize(90, 30);
+    answerTheQuestions(tmux);
+    tmux.keys({"Down", "IC", "Down"});
+    ASSERT_TRUE(tmux.waitFor([](const TerminalScreen& s) {
+        return rowText(s, 29) == platform::terminal_picture::sizeHint(90, 30);
+    })) << screenText(tmux.lastScreen());
+
+    // Back to a size with room for every cell: the field cell for cell again,
+    // with the good drawn before and the cursor below it.
+    tmux.resize(110, 60);
+    const auto exact = tmux.waitFor([](const TerminalScreen& s) {
+        return testing::fieldCellColour(s, 0, 2) == Yellow &&
+               rowText(s, 52) == "            Press 'q' to finish";
+    });
+    ASSERT_TRUE(exact) << screenText(tmux.lastScreen());
+    EXPECT_EQ(testing::fieldCellColour(*exact, 0, 1), Green);
+    EXPECT_EQ(testing::fieldCellColour(*exact, 0, 0), Blue);
+    EXPECT_EQ(rowText(*exact, 59), "");
+    tmux.keys({"C-c"});
+    expectTerminalLeftAsFound(tmux, 255, "");
+}
+
 // Every way out leaves the terminal as found, the last line on the main screen.
 TEST(TerminalEndToEnd, EveryWayOutLeavesTheTerminalAsFound) {
     if (!tmuxInstalled()) {
@@ -303,13 +338,18 @@ TEST(TerminalEndToEnd, EveryWayOutLeavesTheTerminalAsFound) {
          "create a bad military unit"},
         {"SIGHUP in the editor", true, SIGHUP, nullptr, 128 + SIGHUP, "create a bad military unit"},
         {"a run-time error", false, 0, nullptr, 106, "Runtime error 106 at"},
+        {"graphics that cannot start", true, 0, nullptr, 1, "create a bad military unit"},
     };
     for (const WayOut& way : waysOut) {
         SCOPED_TRACE(way.name);
         testing::ScratchDirectory directory;
-        TmuxSession tmux(110, 60, gameCommand(directory, "", "--mute"));
+        const bool noFont = way.exitCode == 1;
+        TmuxSession tmux(
+            110, 60, gameCommand(directory, noFont ? "MORV_FONT_DIR=/nonexistent" : "", "--mute"));
         ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << screenText(tmux.lastScreen());
-        if (way.inEditor) {
+        if (noFont) {
+            answerTheQuestions(tmux);
+        } else if (way.inEditor) {
             answerTheQuestions(tmux);
             ASSERT_TRUE(tmux.waitFor([](const TerminalScreen& s) {
                 return testing::fieldCellColour(s, 0, 0) == Yellow;

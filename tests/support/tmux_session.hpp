@@ -215,6 +215,10 @@ class TmuxSession {
         }
         run("send-keys -t main" + arguments);
     }
+    // The terminal takes a new size, as when its window is resized.
+    void resize(int columns, int rows) {
+        run("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
     // Text typed as it is.
     void type(const std::string& text) { run("send-keys -t main -l " + shellQuoted(text)); }
 
