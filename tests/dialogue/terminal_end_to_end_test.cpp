@@ -4,7 +4,9 @@
 #include <png.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,6 +318,41 @@ TEST(TerminalEndToEnd, AResizedTerminalShowsTheScreenAtItsNewSizeAtOnce) {
     EXPECT_EQ(rowText(*exact, 59), "");
     tmux.keys({"C-c"});
     expectTerminalLeftAsFound(tmux, 255, "");
+}
+
+// At full speed the generations far outrun the screen updates: at most one a
+// display refresh goes out, each a synchronized update.
+TEST(TerminalEndToEnd, AtFullSpeedAtMostSixtyScreenUpdatesASecond) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    const std::string output = directory.path().string() + "/output";
+    TmuxSession tmux(
+        110, 60,
+        gameCommand(directory, "COLORTERM=truecolor", "--mute --speed max --pause-after 20000"));
+    tmux.recordOutput(output);
+    const auto started = std::chrono::steady_clock::now();
+    answerTheQuestions(tmux);
+    ASSERT_TRUE(tmux.waitFor(
+        [](const TerminalScreen& s) { return testing::fieldCellColour(s, 0, 0) == Yellow; }));
+    // A blinker: its two pictures alternate with every generation.
+    tmux.keys({"Down", "IC", "Down", "IC", "Down", "IC", "Down", "q"});
+    ASSERT_TRUE(tmux.waitForRow(2, std::string(Questions::SavePicture), 60000))
+        << screenText(tmux.lastScreen());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::ifstream file(output, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), {});
+    int updates = 0;
+    for (std::size_t at = written.find("\x1b[?2026h"); at != std::string::npos;
+         at = written.find("\x1b[?2026h", at + 1)) {
+        ++updates;
+    }
+    EXPECT_LE(updates, 60 * seconds + 1) << "in " << seconds << " s";
+    EXPECT_GE(updates, 10);
+    tmux.keys({"n", "Enter", "n", "Enter"});
+    expectTerminalLeftAsFound(tmux, 0, "Thank you for your collaboration.");
 }
 
 // Every way out leaves the terminal as found, the last line on the main screen.

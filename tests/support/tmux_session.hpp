@@ -219,6 +219,10 @@ class TmuxSession {
     void resize(int columns, int rows) {
         run("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     }
+    // Everything the program writes to the terminal from now on goes to the file too.
+    void recordOutput(const std::string& path) {
+        run("pipe-pane -o -t main " + shellQuoted("cat >" + shellQuoted(path)));
+    }
     // Text typed as it is.
     void type(const std::string& text) { run("send-keys -t main -l " + shellQuoted(text)); }
 
