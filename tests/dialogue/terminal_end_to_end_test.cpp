@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogue/game.hpp"
@@ -318,6 +319,45 @@ TEST(TerminalEndToEnd, AResizedTerminalShowsTheScreenAtItsNewSizeAtOnce) {
     EXPECT_EQ(rowText(*exact, 59), "");
     tmux.keys({"C-c"});
     expectTerminalLeftAsFound(tmux, 255, "");
+}
+
+// During the run the title tells the generation, the units and the speed, and
+// each notch of the mouse wheel doubles or halves the speed; the text screen
+// gets the plain title and the mouse back.
+TEST(TerminalEndToEnd, TheWheelStepsTheSpeedAndTheTitleTellsIt) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    TmuxSession tmux(110, 60, gameCommand(directory, "COLORTERM=truecolor", "--mute"));
+    answerTheQuestions(tmux);
+    ASSERT_TRUE(tmux.waitFor(
+        [](const TerminalScreen& s) { return testing::fieldCellColour(s, 0, 0) == Yellow; }));
+    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_standard_flag}"), "MORV 1 1");
+    tmux.keys({"Down", "IC", "Down", "IC", "Down", "IC", "Down", "q"});
+    const auto titleEndsWith = [&](const std::string& end) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string title = tmux.format("#{pane_title}");
+            if (title.size() >= end.size() &&
+                title.compare(title.size() - end.size(), end.size(), end) == 0) {
+                return title;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "never: " + tmux.format("#{pane_title}");
+    };
+    const std::string running = titleEndsWith(" - goods 3 (0) - bads 0 (0) - 10/s");
+    EXPECT_TRUE(running.starts_with("MORV - generation ")) << running;
+    tmux.type("\x1b[<64;30;20M");  // a notch away from the user
+    EXPECT_TRUE(titleEndsWith(" - 20/s").starts_with("MORV - generation ")) << "20/s";
+    tmux.type("\x1b[<65;30;20M\x1b[<65;30;20M\x1b[<65;30;20M");
+    EXPECT_TRUE(titleEndsWith(" - 2/s").starts_with("MORV - generation ")) << "2/s";
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(2, std::string(Questions::SavePicture)))
+        << screenText(tmux.lastScreen());
+    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_standard_flag}"), "MORV 0 0");
+    tmux.keys({"n", "Enter", "n", "Enter"});
+    expectTerminalLeftAsFound(tmux, 0, "Thank you for your collaboration.");
 }
 
 // At full speed the generations far outrun the screen updates: at most one a

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/terminal.hpp"
 #include "platform/front_ends/terminal_input.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
@@ -103,7 +104,11 @@ constexpr std::string_view ClearBlack = "\x1b[0;40m\x1b[2J";
 // A picture cut off halfway is ended first: the string terminator closes a
 // sixel or an image sequence, and its synchronized update is let go.
 constexpr std::string_view EndCutPicture = "\x1b\\\x1b[?2026l";
-constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
+// Button presses and the wheel reported in the SGR form; off again.
+constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view LeaveSequence =
+    "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // Around each picture: terminals that know synchronized updates show it whole
 // at once, the others ignore the mode.
 constexpr std::string_view BeginPicture = "\x1b[?2026h";
@@ -117,9 +122,7 @@ class TerminalFrontEnd final : public FrontEnd {
         depth_ = terminal_picture::colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM"));
         size_ = sizeOf(outputFd_);
         frames_.periodMs = RefreshPeriodMs;
-        if (speed_ > 0) {
-            generations_.periodMs = 1000.0 / speed_;
-        }
+        generations_.periodMs = generationPeriodMs(speed_);
         write(EnterSequence);
         // Whatever ends the program from now on takes the screen back first.
         terminal::setLeaveSequence(outputFd_, LeaveSequence);
@@ -135,6 +138,9 @@ class TerminalFrontEnd final : public FrontEnd {
     void displayModeChanged() override {
         dirty_ = true;
         modeChanged_ = true;
+        if (textMode()) {
+            setTitle(title_.runLeft(nowMs()));
+        }
     }
     void graphicsDrawn() override { dirty_ = true; }
 
@@ -151,35 +157,36 @@ class TerminalFrontEnd final : public FrontEnd {
 
     bool watchesRun() const override { return true; }
 
-    // Shows the frame and keeps the pace the command line asked for: at a set
-    // speed each generation waits for its time (and, up to one a refresh
-    // period, is shown however soon the next comes); by default one generation
-    // per refresh period; at full speed the pictures are coalesced to one per
-    // period.
+    // Only a frame that can change the title is counted. At a set speed the
+    // frame is shown when it is due, not now.
+    bool wantsCounts() const override {
+        double shownAt = nowMs();
+        if (speed_ != MaxSpeed) {
+            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
+        }
+        return title_.countsWanted(shownAt);
+    }
+
+    // Shows the frame and keeps the pace of the speed of the moment: at a
+    // counted speed each generation waits for its time and, up to one a
+    // refresh period, is shown however soon the next comes; faster, the
+    // pictures are coalesced to one a refresh period. The title follows the
+    // frame once it is shown.
     void frameFinished(const Frame& frame) override {
-        if (speed_ > 0) {
+        if (speed_ != MaxSpeed) {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
             } else {
-                waitUntil(pacing::nextGenerationDue(generations_));
-                pacing::generationShown(generations_, nowMs());
+                waitForGeneration();
             }
             if (generations_.periodMs >= frames_.periodMs) {
                 waitUntil(frames_.nextFrameMs);
             }
-            refresh();
-        } else if (speed_ == 0) {
-            waitUntil(frames_.nextFrameMs);
-            refresh();
-            // A generation that changed nothing takes its period all the same.
-            const double now = nowMs();
-            if (pacing::frameDue(frames_, now)) {
-                pacing::framePresented(frames_, now);
-            }
         } else {
             takeInput(0);
-            refresh();
         }
+        refresh();
+        setTitle(title_.frameShown(frame.info, speed_, nowMs()));
     }
 
     void sound(std::uint16_t) override {}
@@ -285,6 +292,7 @@ class TerminalFrontEnd final : public FrontEnd {
         for (const Key& key : keys) {
             keyboard::deliver(key);
         }
+        wheel(parser_.takeWheelNotches());
         if (parser_.pending()) {
             sequenceDeadlineMs_ = nowMs() + SequenceWaitMs;
         }
@@ -357,9 +365,42 @@ class TerminalFrontEnd final : public FrontEnd {
         dirty_ = true;
     }
 
-    // Waits until then, taking keys in and redrawing on a resize meanwhile.
+    // Waits until the next generation is due at the speed of the moment: a
+    // wheel notch during a long wait takes effect at once.
+    void waitForGeneration() {
+        do {
+            speedChanged_ = false;
+            waitUntil(pacing::nextGenerationDue(generations_));
+        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
+        if (speed_ != MaxSpeed) {
+            pacing::generationShown(generations_, nowMs());
+        }
+    }
+
+    // Each notch away from the user doubles the speed, each one towards the
+    // user halves it; the run goes on at the new speed from now.
+    void wheel(int notches) {
+        const int speed = speedAfterNotches(speed_, notches);
+        if (notches == 0 || speed == speed_) {
+            return;
+        }
+        speed_ = speed;
+        speedChanged_ = true;
+        generations_.periodMs = generationPeriodMs(speed_);
+        pacing::startGenerations(generations_, nowMs());
+        setTitle(title_.speedChanged(speed_, nowMs()));
+    }
+
+    void setTitle(const std::optional<std::string>& text) {
+        if (text) {
+            write("\x1b]2;" + *text + "\a");
+        }
+    }
+
+    // Waits until then, taking keys in and redrawing on a resize meanwhile; a
+    // new speed ends it sooner.
     void waitUntil(double untilMs) {
-        while (nowMs() < untilMs && !keyboard::breakPending()) {
+        while (nowMs() < untilMs && !keyboard::breakPending() && !speedChanged_) {
             refresh();
             takeInput(std::min(untilMs, nextWakeMs()));
         }
@@ -412,6 +453,12 @@ class TerminalFrontEnd final : public FrontEnd {
             out += ClearBlack;
             forgetScreen();
             dirty_ = false;
+        }
+        // On the graphics screen the wheel steps the speed; on the text screen
+        // the mouse stays the terminal's, to select text with.
+        if (mouseReporting_ == textMode()) {
+            mouseReporting_ = !textMode();
+            out += mouseReporting_ ? MouseReportingOn : MouseReportingOff;
         }
         if (textMode()) {
             presentText(out);
@@ -532,6 +579,9 @@ class TerminalFrontEnd final : public FrontEnd {
     int inputFd_;
     int outputFd_;
     int speed_;
+    bool speedChanged_ = false;
+    RunTitle title_;
+    bool mouseReporting_ = false;
     pacing::FrameClock frames_;
     pacing::GenerationClock generations_;
     terminal_picture::ColourDepth depth_ = terminal_picture::ColourDepth::Colours16;
