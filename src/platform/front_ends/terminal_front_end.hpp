@@ -5,13 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/terminal_graphics.hpp"
 #include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 
 struct TerminalOptions {
-    int speed = 0;  // generations a second: 0 one per refresh (60 a second), -1 as fast as possible
+    int speed = DefaultSpeed;  // generations a second, or MaxSpeed
     std::optional<terminal_graphics::Protocol> graphics;  // asked for; else found out
 };
 
