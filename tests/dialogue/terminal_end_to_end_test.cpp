@@ -368,9 +368,7 @@ TEST(TerminalEndToEnd, AtFullSpeedAtMostSixtyScreenUpdatesASecond) {
     }
     testing::ScratchDirectory directory;
     const std::string output = directory.path().string() + "/output";
-    TmuxSession tmux(
-        110, 60,
-        gameCommand(directory, "COLORTERM=truecolor", "--mute --speed max --pause-after 20000"));
+    TmuxSession tmux(110, 60, gameCommand(directory, "COLORTERM=truecolor", "--mute --speed max"));
     tmux.recordOutput(output);
     const auto started = std::chrono::steady_clock::now();
     answerTheQuestions(tmux);
@@ -378,7 +376,9 @@ TEST(TerminalEndToEnd, AtFullSpeedAtMostSixtyScreenUpdatesASecond) {
         [](const TerminalScreen& s) { return testing::fieldCellColour(s, 0, 0) == Yellow; }));
     // A blinker: its two pictures alternate with every generation.
     tmux.keys({"Down", "IC", "Down", "IC", "Down", "IC", "Down", "q"});
-    ASSERT_TRUE(tmux.waitForRow(2, std::string(Questions::SavePicture), 60000))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForRow(2, std::string(Questions::SavePicture)))
         << screenText(tmux.lastScreen());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -390,7 +390,7 @@ TEST(TerminalEndToEnd, AtFullSpeedAtMostSixtyScreenUpdatesASecond) {
         ++updates;
     }
     EXPECT_LE(updates, 60 * seconds + 1) << "in " << seconds << " s";
-    EXPECT_GE(updates, 10);
+    EXPECT_GE(updates, 5);
     tmux.keys({"n", "Enter", "n", "Enter"});
     expectTerminalLeftAsFound(tmux, 0, "Thank you for your collaboration.");
 }

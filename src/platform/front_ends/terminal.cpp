@@ -118,7 +118,9 @@ int holds() {
 void setLeaveSequence(int fd, std::string_view bytes) {
     leaveFd = -1;
     const std::size_t length = std::min(bytes.size(), sizeof leaveBytes);
-    std::memcpy(leaveBytes, bytes.data(), length);
+    if (length > 0) {
+        std::memcpy(leaveBytes, bytes.data(), length);
+    }
     leaveLength = static_cast<std::sig_atomic_t>(length);
     leaveFd = fd;
 }
