@@ -39,7 +39,7 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     const TerminalOptions terminal{options.speed, options.terminalGraphics};
     switch (options.frontEnd) {
         case FrontEndChoice::Window:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             writeStandardError("morv: " + whyNot);
@@ -51,7 +51,7 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
             writeStandardError("morv: --terminal needs a terminal as standard input and output");
             Halt(1);
         case FrontEndChoice::Automatic:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             if (standardStreamsAreTerminals()) {
