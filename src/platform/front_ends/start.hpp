@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/capture/recording_options.hpp"
 #include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/terminal_graphics.hpp"
 #include "platform/pc/font.hpp"
@@ -20,6 +21,7 @@ struct PlatformOptions {
     int speed = DefaultSpeed;  // generations a second on a screen, or MaxSpeed
     std::optional<terminal_graphics::Protocol> terminalGraphics;  // else found out
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
+    capture::RecordingOptions recording;  // the animation and the statistics of the run
 };
 
 // Starts the console, keyboard, speaker, the chosen front end and the recorders
