@@ -20,8 +20,9 @@ struct CommandLine {
 };
 
 constexpr std::string_view Usage =
-    "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
-    "            [--speed N|max] [--pause-after N] [--random DENSITY[:SEED]]\n"
+    "usage: morv [--headless | --window | --terminal] [--terminal-graphics KIND]\n"
+    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max]\n"
+    "            [--pause-after N] [--random DENSITY[:SEED]]\n"
     "            [--record FILE.gif|FILE.webp [--record-crop field]\n"
     "             [--record-scale N] [--record-fps N]] [--stats FILE.csv]\n"
     "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
