@@ -6,10 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
+#if defined(__EMSCRIPTEN__)
+#include "platform/front_ends/browser_front_end.hpp"
+#else
+#include "platform/capture/screenshot.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
 #include "platform/front_ends/window_front_end.hpp"
+#endif
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
@@ -21,8 +25,12 @@ namespace morv::platform {
 
 namespace {
 
-// The one place that decides which front end a choice gets.
+// The one place that decides which front end a choice gets. In a browser the
+// page is the screen and the keyboard, whatever was asked.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    return openBrowserFrontEnd({options.speed, options.mute, options.fontDirectory});
+#else
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
     std::string whyNot;
     switch (options.frontEnd) {
@@ -41,6 +49,7 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
             break;
     }
     return std::make_unique<HeadlessFrontEnd>(STDIN_FILENO, STDOUT_FILENO);
+#endif
 }
 
 // The recorders live as long as the program; the exit hooks end them.
@@ -63,9 +72,11 @@ void startRecorders(const PlatformOptions& options) {
         }
         addRecorder(std::move(speaker));
     }
+#if !defined(__EMSCRIPTEN__)
     if (!options.screenshotFile.empty()) {
         addRecorder(std::make_unique<capture::ScreenshotRecorder>(options.screenshotFile));
     }
+#endif
 }
 
 void writeRuntimeErrorLine(const std::string& line) {

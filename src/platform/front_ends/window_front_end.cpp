@@ -26,7 +26,6 @@ namespace morv::platform {
 namespace {
 
 constexpr const char* WindowTitle = "MORV";
-constexpr const char* FontFile = "cp850-8x16.psf.gz";
 constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
 constexpr int AudioSampleRate = 48000;
@@ -417,7 +416,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    const std::string fontPath = options.fontDirectory + "/" + FontFile;
+    const std::string fontPath = options.fontDirectory + "/" + TextScreenFontFile;
     std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
         whyNot = "cannot read the 8 x 16 console font " + fontPath;

@@ -1,0 +1,253 @@
+// The browser front end: the screen model drawn on the page's canvas, keys
+// from the page's keydown events, the speaker through the page's Web Audio.
+#include "platform/front_ends/browser_front_end.hpp"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/front_ends/browser_keys.hpp"
+#include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/window_picture.hpp"
+#include "platform/pc/code_page.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
+
+// The page's side (browser/library.js).
+extern "C" {
+// Draws a 640 x 480 picture of RGBA bytes on the canvas.
+void morv_page_present(const std::uint8_t* rgba);
+// The canvas as it is now is the last graphics screen before text mode.
+void morv_page_graphics_left();
+// Hands control to the page for up to ms milliseconds; with wakeOnKey set a key
+// press ends the wait sooner. 0 only lets the page run its events.
+void morv_page_wait(double ms, int wakeOnKey);
+// Hands control to the page until its next display refresh.
+void morv_page_wait_for_refresh();
+void morv_page_sound(int hz);
+void morv_page_mute(int muted);
+}
+
+namespace morv::platform {
+
+namespace {
+
+constexpr double CursorPhaseMs = 266;  // as the window blinks it
+constexpr double RefreshPeriodMs = 1000.0 / 60.0;
+// A loop that only polls hands control to the page at least this often, so
+// that keys come in and the page stays responsive.
+constexpr double LongestBusyMs = 50;
+// Shorter waits are kept by watching the clock: a timer of the page can come
+// a few milliseconds late.
+constexpr double ShortestTimerMs = 4;
+
+double nowMs() {
+    return emscripten_get_now();
+}
+
+bool keyboardWaiting() {
+    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
+}
+
+class BrowserFrontEnd final : public FrontEnd {
+  public:
+    BrowserFrontEnd(const BrowserOptions& options, PsfFont font)
+        : speed_(options.speed),
+          font_(std::move(font)),
+          picture_(static_cast<std::size_t>(window::PictureWidth) * window::PictureHeight),
+          rgba_(picture_.size() * 4) {
+        if (speed_ > 0) {
+            generations_.periodMs = 1000.0 / speed_;
+        }
+        morv_page_mute(options.mute ? 1 : 0);
+        lastYieldMs_ = nowMs();
+    }
+
+    void textWritten(std::string_view) override { dirty_ = true; }
+    void textCleared() override { dirty_ = true; }
+    void displayModeChanged() override { dirty_ = true; }
+    void graphicsDrawn() override { dirty_ = true; }
+
+    void pollInput(bool wait) override {
+        if (!wait) {
+            if (nowMs() - lastYieldMs_ >= LongestBusyMs) {
+                present();
+                yieldFor(0, true);
+            }
+            return;
+        }
+        while (!keyboardWaiting()) {
+            present();
+            const double now = nowMs();
+            double wake = now + LongestBusyMs * 20;
+            if (textMode()) {
+                wake = (std::floor(now / CursorPhaseMs) + 1) * CursorPhaseMs;
+            }
+            yieldFor(wake - now, true);
+        }
+        present();
+    }
+
+    bool watchesRun() const override { return true; }
+
+    void frameFinished(const Frame& frame) override {
+        if (speed_ == 0) {
+            present();
+            morv_page_wait_for_refresh();
+            lastYieldMs_ = nowMs();
+            return;
+        }
+        if (speed_ > 0) {
+            if (frame.info.runStarts) {
+                pacing::startGenerations(generations_, nowMs());
+            } else {
+                waitUntil(pacing::nextGenerationDue(generations_));
+                pacing::generationShown(generations_, nowMs());
+            }
+        }
+        // At a set speed above the display's rate, and as fast as the step
+        // allows, only some generations are shown: one a refresh.
+        const double now = nowMs();
+        if (pacing::frameDue(frames_, now)) {
+            present();
+            pacing::framePresented(frames_, now);
+        }
+        if (now - lastYieldMs_ >= RefreshPeriodMs) {
+            yieldFor(0, false);
+        }
+    }
+
+    void leavingGraphics() override {
+        present();
+        morv_page_graphics_left();
+    }
+
+    void sound(std::uint16_t hz) override { morv_page_sound(hz); }
+
+    void delay(std::uint16_t ms) override {
+        present();
+        waitUntil(nowMs() + ms);
+    }
+
+    void runtimeErrorReported(const std::string& line) override {
+        writeStandardError(line);
+        showText_ = true;  // the line is on the text screen
+        dirty_ = true;
+    }
+
+    // The page keeps the last screen and offers to start again.
+    void shutdown() override {
+        morv_page_sound(0);
+        present();
+    }
+
+  private:
+    bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
+
+    void yieldFor(double ms, bool wakeOnKey) {
+        morv_page_wait(ms, wakeOnKey ? 1 : 0);
+        lastYieldMs_ = nowMs();
+    }
+
+    // Waits until that time; a key typed meanwhile neither shortens nor skips
+    // the wait, only Ctrl-Break does.
+    void waitUntil(double untilMs) {
+        for (;;) {
+            if (keyboard::breakPending()) {
+                return;
+            }
+            const double remaining = untilMs - nowMs();
+            if (remaining <= 0) {
+                return;
+            }
+            if (remaining >= ShortestTimerMs) {
+                yieldFor(remaining - ShortestTimerMs / 2, false);
+            } else if (nowMs() - lastYieldMs_ >= RefreshPeriodMs) {
+                yieldFor(0, false);
+            }
+        }
+    }
+
+    // Draws the screen model on the canvas when it changed (or the cursor blinked).
+    void present() {
+        const bool cursor = textMode() && static_cast<long long>(nowMs() / CursorPhaseMs) % 2 == 0;
+        if (!dirty_ && cursor == cursorWasShown_) {
+            return;
+        }
+        if (textMode()) {
+            window::composeTextPicture(picture_, font_, cursor);
+        } else {
+            window::composeGraphicsPicture(picture_);
+        }
+        std::uint8_t* out = rgba_.data();
+        for (const std::uint32_t rgb : picture_) {
+            *out++ = static_cast<std::uint8_t>(rgb >> 16);
+            *out++ = static_cast<std::uint8_t>(rgb >> 8);
+            *out++ = static_cast<std::uint8_t>(rgb);
+            *out++ = 0xFF;
+        }
+        morv_page_present(rgba_.data());
+        cursorWasShown_ = cursor;
+        dirty_ = false;
+    }
+
+    int speed_;
+    PsfFont font_;
+    std::vector<std::uint32_t> picture_;
+    std::vector<std::uint8_t> rgba_;
+    pacing::FrameClock frames_{RefreshPeriodMs, 0};
+    pacing::GenerationClock generations_;
+    bool dirty_ = true;
+    bool cursorWasShown_ = false;
+    bool showText_ = false;
+    double lastYieldMs_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> openBrowserFrontEnd(const BrowserOptions& options) {
+    const std::string fontPath = options.fontDirectory + "/" + TextScreenFontFile;
+    std::optional<PsfFont> font = readPsfFont(fontPath);
+    if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
+        writeStandardError("morv: cannot read the 8 x 16 console font " + fontPath);
+        Halt(1);
+    }
+    return std::make_unique<BrowserFrontEnd>(options, std::move(*font));
+}
+
+}  // namespace morv::platform
+
+// The page's keydown events: key is KeyboardEvent.key, modifiers 1 Shift, 2
+// Ctrl, 4 Alt. Answers how many PC keys it gave, so that the page leaves the
+// others to the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int morv_browser_key(const char* key, int modifiers) {
+    using namespace morv::platform;
+    const Modifiers held{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0};
+    const std::vector<Key> keys = browser::keysForKeyDown(key, held);
+    for (const Key& pcKey : keys) {
+        keyboard::deliver(pcKey);
+    }
+    return static_cast<int>(keys.size());
+}
+
+// The text screen as UTF-8, 25 lines of 80 characters, for the page's tests
+// and for copying the text out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morv_browser_text_screen() {
+    using namespace morv::platform;
+    static std::string text;
+    text.clear();
+    for (int row = 0; row < screen::TextRows; ++row) {
+        std::string line;
+        for (int column = 0; column < screen::TextColumns; ++column) {
+            const std::uint8_t cell = screen::textCells[static_cast<std::size_t>(
+                row * screen::TextColumns + column)];
+            line.push_back(static_cast<char>(cell == 0 ? ' ' : cell));
+        }
+        text += codePage::utf8FromCp850(line) + "\n";
+    }
+    return text.c_str();
+}

@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""Plays the browser build of MORV in headless Chromium, as a user would, and
+checks it against the native program playing the same script.
+
+    tests/web/browser_game.py BUILD_WEB MORV_BINARY [--figures]
+
+BUILD_WEB is the folder `make web` fills (index.html, morv.js, morv.wasm),
+MORV_BINARY the native program. The page is served from 127.0.0.1 and driven
+over Chromium's DevTools protocol: the keys are real key presses on the page,
+the saved picture arrives as a download, the pixels are read from the canvas.
+With --figures it also times the page's start and its fastest run.
+"""
+
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+CHROMIUM = os.environ.get("CHROMIUM", "chromium")
+
+# The game of the README's example, with three good units and ?pause-after=3:
+# the title, the set-up questions, the rules of both sides, the editor.
+SET_UP = ["\r", "y\r", "n\r", "2 3\r", "3 3\r", "4\r", "2 3\r", "3 3\r", "4\r"]
+EDITOR = ["Insert", "ArrowRight", "Insert", "ArrowRight", "Insert", "q"]
+PAUSE = ["y\r", "row.mor\r", "n\r"]
+PICTURE_BYTES = 10211
+
+# Key values and the Windows key codes Chromium wants with them.
+NAMED_KEYS = {
+    "\r": ("Enter", 13),
+    "Insert": ("Insert", 45),
+    "Delete": ("Delete", 46),
+    "ArrowRight": ("ArrowRight", 39),
+    "ArrowLeft": ("ArrowLeft", 37),
+}
+
+failures = []
+passes = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    (passes if condition else failures).append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(what, predicate, timeout=30.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise TimeoutError("timed out waiting for " + what)
+
+
+class Browser:
+    """One headless Chromium with one page, over the DevTools protocol."""
+
+    def __init__(self, downloads):
+        self.profile = tempfile.mkdtemp(prefix="morv-chromium-")
+        port = free_port()
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
+             "--no-first-run", "--no-default-browser-check", "--mute-audio",
+             "--autoplay-policy=no-user-gesture-required",
+             "--remote-debugging-address=127.0.0.1", f"--remote-debugging-port={port}",
+             f"--user-data-dir={self.profile}", "--window-size=1400,1100", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        version = wait_for("Chromium's DevTools", lambda: self._json(port, "version"))
+        self.socket = websocket.create_connection(version["webSocketDebuggerUrl"], timeout=60)
+        self.next_id = 0
+        self.session = None
+        self.events = []
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=target,
+                                 flatten=True)["sessionId"]
+        self.call("Browser.setDownloadBehavior", browser=True, behavior="allow",
+                  downloadPath=downloads, eventsEnabled=True)
+        self.call("Page.enable", page=True)
+        self.call("Runtime.enable", page=True)
+
+    @staticmethod
+    def _json(port, what):
+        try:
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/{what}", timeout=1) as r:
+                return json.load(r)
+        except OSError:
+            return None
+
+    def call(self, method, page=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if page or (page is None and self.session and not method.startswith(("Browser.",
+                                                                              "Target."))):
+            message["sessionId"] = self.session
+        self.socket.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            self.events.append(reply)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def press(self, key):
+        """One key press on the page: a character, "\\r" or a named key."""
+        if key in NAMED_KEYS:
+            name, code = NAMED_KEYS[key]
+            text = "\r" if name == "Enter" else ""
+        else:
+            name, code, text = key, ord(key.upper()), key
+        kind = "keyDown" if text else "rawKeyDown"
+        self.call("Input.dispatchKeyEvent", type=kind, key=name, text=text,
+                  windowsVirtualKeyCode=code)
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=name, windowsVirtualKeyCode=code)
+
+    def type(self, strokes):
+        for stroke in strokes:
+            if stroke in NAMED_KEYS or len(stroke) == 1:
+                self.press(stroke)
+            else:
+                for key in stroke:
+                    self.press(key)
+
+    def ctrl_c(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key="c", code="KeyC",
+                      windowsVirtualKeyCode=67, modifiers=2)
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+
+    def text_screen(self):
+        return self.evaluate("window.Module && Module.calledRun ? Module.textScreen() : ''") or ""
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def screen_has(browser, text, timeout=30.0):
+    return wait_for(repr(text), lambda: text in browser.text_screen(), timeout)
+
+
+def native_game(morv, work):
+    """The same script played headless by the native program."""
+    script = "".join(SET_UP) + "\033[2~\033[C\033[2~\033[C\033[2~q" + "".join(PAUSE)
+    result = subprocess.run(
+        [morv, "--headless", "--pause-after", "3", "--screenshot", "native.png"],
+        input=script.encode(), cwd=work, capture_output=True, timeout=60)
+    rgba = subprocess.run(["convert", os.path.join(work, "native.png"), "rgba:-"],
+                          capture_output=True, check=True).stdout
+    with open(os.path.join(work, "row.mor"), "rb") as f:
+        picture = f.read()
+    return result.returncode, result.stdout.decode("utf-8", "replace"), rgba, picture
+
+
+def transcript_lines(text):
+    return [line.rstrip() for line in text.replace("\r", "").split("\n") if line.strip()]
+
+
+def browser_game(browser, url, downloads, work):
+    started = time.monotonic()
+    browser.open(url + "?pause-after=3")
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    title_ms = (time.monotonic() - started) * 1000
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.screenshot(os.path.join(work, "page-title.png"))
+
+    browser.type(SET_UP[:1])
+    screen_has(browser, "insurrection")
+    browser.type(SET_UP[1:])
+    wait_for("graphics mode", lambda: browser.evaluate(
+        "document.getElementById('canvas') && Module.textScreen().trim() === ''"), 30)
+    browser.type(EDITOR[:-1])
+    time.sleep(0.2)
+    browser.screenshot(os.path.join(work, "page-editor.png"))
+    browser.type(EDITOR[-1:])
+    screen_has(browser, "save the picture")
+    pixels = base64.b64decode(browser.evaluate(
+        "(() => { const d = Module.lastGraphicsScreen.data; let s = '';"
+        " for (let i = 0; i < d.length; i += 8192)"
+        "   s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()"))
+    browser.type(PAUSE[:1])
+    screen_has(browser, "save : ")
+    browser.type(PAUSE[1:2])
+    download = os.path.join(downloads, "row.mor")
+    wait_for("the download", lambda: os.path.exists(download) and
+             os.path.getsize(download) == PICTURE_BYTES, 30)
+    with open(download, "rb") as f:
+        picture = f.read()
+    browser.type(PAUSE[2:])
+    wait_for("the end of the program", lambda: browser.evaluate("Module.exitStatus") is not None)
+    ending = browser.text_screen()
+    browser.screenshot(os.path.join(work, "page-end.png"))
+    return title_ms, pixels, picture, ending, browser.evaluate("Module.exitStatus")
+
+
+def ctrl_c_and_restart(browser, url, work):
+    browser.open(url)
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.ctrl_c()
+    wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None)
+    check(browser.evaluate("Module.exitStatus") == 255, "Ctrl+C ends the program with 255")
+    check(browser.evaluate("!document.getElementById('ended').hidden"),
+          "the page says the program ended")
+    browser.screenshot(os.path.join(work, "page-ctrl-c.png"))
+    browser.evaluate("document.getElementById('restart').click()")
+    time.sleep(0.5)
+    wait_for("the title after a restart",
+             lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    check(browser.evaluate("Module.exitStatus") is None, "Start again starts the program anew")
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 64
+    build_web, morv = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    work = tempfile.mkdtemp(prefix="morv-web-")
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port), "-d", build_web],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    url = f"http://127.0.0.1:{port}/index.html"
+    wait_for("the web server", lambda: _served(url))
+    browser = Browser(downloads)
+    try:
+        code, native_out, native_pixels, native_picture = native_game(morv, work)
+        check(code == 0, "the native game ends with 0")
+        title_ms, pixels, picture, ending, status = browser_game(browser, url, downloads, work)
+        check(len(pixels) == 640 * 480 * 4, "the canvas is 640 x 480")
+        check(pixels == native_pixels,
+              "the canvas's last graphics screen equals the native --screenshot, pixel for pixel")
+        check(len(picture) == PICTURE_BYTES, "the download has 10,211 bytes")
+        check(picture == native_picture, "the downloaded picture equals the native saved file")
+        check(status == 0, "the page's game ends with exit code 0")
+        native_lines = transcript_lines(native_out)
+        page_lines = transcript_lines(ending)
+        check(page_lines[-1:] == ["Thank you for your collaboration."],
+              "the page's text screen ends with the closing line")
+        check(page_lines == native_lines[-len(page_lines):],
+              "the page's last text screen is the end of the native transcript")
+        ctrl_c_and_restart(browser, url, work)
+        print(f"figure: page load to title screen {title_ms:.0f} ms")
+        print(f"screenshots in {work}")
+    finally:
+        browser.close()
+        server.terminate()
+        server.wait()
+    print(f"{len(passes)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+def _served(url):
+    try:
+        with urllib.request.urlopen(url, timeout=1):
+            return True
+    except OSError:
+        return False
+
+
+if __name__ == "__main__":
+    sys.exit(main())
