@@ -159,6 +159,18 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
+    def console(self):
+        """What the page wrote to its console and the errors it threw."""
+        lines = []
+        for event in self.events:
+            params = event.get("params", {})
+            if event.get("method") == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value")) for a in params.get("args", [])))
+            elif event.get("method") == "Runtime.exceptionThrown":
+                details = params.get("exceptionDetails", {})
+                lines.append(details.get("exception", {}).get("description", str(details)))
+        return lines
+
     def close(self):
         try:
             self.call("Browser.close")
@@ -203,8 +215,10 @@ def browser_game(browser, url, downloads, work):
     browser.type(SET_UP[:1])
     screen_has(browser, "insurrection")
     browser.type(SET_UP[1:])
-    wait_for("graphics mode", lambda: browser.evaluate(
-        "document.getElementById('canvas') && Module.textScreen().trim() === ''"), 30)
+    # The field's empty cells are blue (colour 1) once the editor's screen is up.
+    wait_for("the editor", lambda: browser.evaluate(
+        "Array.from(document.getElementById('canvas').getContext('2d')"
+        ".getImageData(100, 100, 1, 1).data.slice(0, 3)).join()") == "0,0,170", 30)
     browser.type(EDITOR[:-1])
     time.sleep(0.2)
     browser.screenshot(os.path.join(work, "page-editor.png"))
@@ -281,6 +295,11 @@ def main():
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
         print(f"screenshots in {work}")
+    except Exception:
+        for line in browser.console():
+            print("page: " + line)
+        print("page's text screen:\n" + browser.text_screen())
+        raise
     finally:
         browser.close()
         server.terminate()

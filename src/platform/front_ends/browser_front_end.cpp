@@ -3,6 +3,7 @@
 #include "platform/front_ends/browser_front_end.hpp"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -65,11 +66,23 @@ class BrowserFrontEnd final : public FrontEnd {
         }
         morv_page_mute(options.mute ? 1 : 0);
         lastYieldMs_ = nowMs();
+        // The page's file system starts with a mask that takes every permission
+        // from a new file, so that a saved picture could be neither downloaded
+        // nor loaded again: give it a desktop's usual mask.
+        ::umask(022);
     }
 
     void textWritten(std::string_view) override { dirty_ = true; }
     void textCleared() override { dirty_ = true; }
-    void displayModeChanged() override { dirty_ = true; }
+    void displayModeChanged() override {
+        if (graphicsOnCanvas_ && textMode()) {
+            // Graphics mode was left: the canvas gets its last picture complete,
+            // which the page keeps (as --screenshot does on the desktop).
+            draw(false, false);
+            morv_page_graphics_left();
+        }
+        dirty_ = true;
+    }
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
@@ -119,11 +132,6 @@ class BrowserFrontEnd final : public FrontEnd {
         if (now - lastYieldMs_ >= RefreshPeriodMs) {
             yieldFor(0, false);
         }
-    }
-
-    void leavingGraphics() override {
-        present();
-        morv_page_graphics_left();
     }
 
     void sound(std::uint16_t hz) override { morv_page_sound(hz); }
@@ -178,7 +186,13 @@ class BrowserFrontEnd final : public FrontEnd {
         if (!dirty_ && cursor == cursorWasShown_) {
             return;
         }
-        if (textMode()) {
+        draw(textMode(), cursor);
+        cursorWasShown_ = cursor;
+        dirty_ = false;
+    }
+
+    void draw(bool text, bool cursor) {
+        if (text) {
             window::composeTextPicture(picture_, font_, cursor);
         } else {
             window::composeGraphicsPicture(picture_);
@@ -191,8 +205,7 @@ class BrowserFrontEnd final : public FrontEnd {
             *out++ = 0xFF;
         }
         morv_page_present(rgba_.data());
-        cursorWasShown_ = cursor;
-        dirty_ = false;
+        graphicsOnCanvas_ = !text;
     }
 
     int speed_;
@@ -204,6 +217,7 @@ class BrowserFrontEnd final : public FrontEnd {
     bool dirty_ = true;
     bool cursorWasShown_ = false;
     bool showText_ = false;
+    bool graphicsOnCanvas_ = false;
     double lastYieldMs_ = 0;
 };
 
