@@ -116,6 +116,18 @@ class Browser:
                 return reply.get("result", {})
             self.events.append(reply)
 
+    def wait_event(self, method, timeout=30.0):
+        """The next event of that kind, kept or still to come."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for event in self.events:
+                if event.get("method") == method:
+                    self.events.remove(event)
+                    return event["params"]
+            if time.monotonic() > deadline:
+                raise TimeoutError("timed out waiting for " + method)
+            self.events.append(json.loads(self.socket.recv()))
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
                            awaitPromise=True)
@@ -204,6 +216,15 @@ def transcript_lines(text):
     return [line.rstrip() for line in text.replace("\r", "").split("\n") if line.strip()]
 
 
+def last_graphics_screen(browser):
+    """The canvas's pixels (RGBA) as graphics mode was last left."""
+    return base64.b64decode(browser.evaluate(
+        "(() => { const d = Module.lastGraphicsScreen.data; let s = '';"
+        " for (let i = 0; i < d.length; i += 8192)"
+        "   s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()"))
+
+
 def browser_game(browser, url, downloads, work):
     started = time.monotonic()
     browser.open(url + "?pause-after=3")
@@ -224,11 +245,7 @@ def browser_game(browser, url, downloads, work):
     browser.screenshot(os.path.join(work, "page-editor.png"))
     browser.type(EDITOR[-1:])
     screen_has(browser, "save the picture")
-    pixels = base64.b64decode(browser.evaluate(
-        "(() => { const d = Module.lastGraphicsScreen.data; let s = '';"
-        " for (let i = 0; i < d.length; i += 8192)"
-        "   s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-        " return btoa(s); })()"))
+    pixels = last_graphics_screen(browser)
     browser.type(PAUSE[:1])
     screen_has(browser, "save : ")
     browser.type(PAUSE[1:2])
@@ -242,6 +259,38 @@ def browser_game(browser, url, downloads, work):
     ending = browser.text_screen()
     browser.screenshot(os.path.join(work, "page-end.png"))
     return title_ms, pixels, picture, ending, browser.evaluate("Module.exitStatus")
+
+
+def load_game(browser, url, picture_path, morv, work):
+    """Loads the downloaded picture through the file picker of the load prompt
+    and runs it, natively too: both show the same screen."""
+    shutil.copy(picture_path, os.path.join(work, "saved.mor"))
+    answers = ["\r", "y\r", "y\r", "saved.mor\r", "n\r"]
+    native = subprocess.run(
+        [morv, "--headless", "--pause-after", "3", "--screenshot", "loaded.png"],
+        input="".join(answers + ["n\r", "n\r"]).encode(), cwd=work, capture_output=True,
+        timeout=60)
+    check(native.returncode == 0, "the native game loads the picture")
+    native_pixels = subprocess.run(["convert", os.path.join(work, "loaded.png"), "rgba:-"],
+                                   capture_output=True, check=True).stdout
+
+    browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+    browser.open(url + "?pause-after=3")
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.type(answers[:3])
+    screen_has(browser, "load : ")
+    browser.type(answers[3:4])
+    chooser = browser.wait_event("Page.fileChooserOpened")
+    browser.call("DOM.setFileInputFiles", files=[os.path.join(work, "saved.mor")],
+                 backendNodeId=chooser["backendNodeId"])
+    screen_has(browser, "change the options")
+    browser.type(answers[4:])
+    screen_has(browser, "save the picture")
+    pixels = last_graphics_screen(browser)
+    check(pixels == native_pixels,
+          "a picture loaded through the file picker runs as the native program runs it")
+    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
 
 
 def ctrl_c_and_restart(browser, url, work):
@@ -292,6 +341,7 @@ def main():
               "the page's text screen ends with the closing line")
         check(page_lines == native_lines[-len(page_lines):],
               "the page's last text screen is the end of the native transcript")
+        load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
         print(f"screenshots in {work}")

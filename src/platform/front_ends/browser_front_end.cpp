@@ -14,8 +14,8 @@
 #include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
-#include "platform/pc/screen.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 
 // The page's side (browser/library.js).
@@ -29,6 +29,10 @@ void morv_page_graphics_left();
 void morv_page_wait(double ms, int wakeOnKey);
 // Hands control to the page until its next display refresh.
 void morv_page_wait_for_refresh();
+// Asks the user for the file the program is about to read, with the browser's
+// file picker, and puts it in the program's files under that name; returns
+// when it is there or the user chose none.
+void morv_page_fetch_file(const char* name);
 void morv_page_sound(int hz);
 void morv_page_mute(int muted);
 }
@@ -70,6 +74,7 @@ class BrowserFrontEnd final : public FrontEnd {
         // from a new file, so that a saved picture could be neither downloaded
         // nor loaded again: give it a desktop's usual mask.
         ::umask(022);
+        setMissingFileHandler([](const std::string& name) { morv_page_fetch_file(name.c_str()); });
     }
 
     void textWritten(std::string_view) override { dirty_ = true; }
@@ -257,8 +262,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morv_browser_text_screen() {
     for (int row = 0; row < screen::TextRows; ++row) {
         std::string line;
         for (int column = 0; column < screen::TextColumns; ++column) {
-            const std::uint8_t cell = screen::textCells[static_cast<std::size_t>(
-                row * screen::TextColumns + column)];
+            const std::uint8_t cell =
+                screen::textCells[static_cast<std::size_t>(row * screen::TextColumns + column)];
             line.push_back(static_cast<char>(cell == 0 ? ' ' : cell));
         }
         text += codePage::utf8FromCp850(line) + "\n";

@@ -18,7 +18,6 @@ constexpr std::size_t Psf2HeaderSize = 32;
 constexpr int MaxGlyphSide = 256;
 constexpr std::size_t MaxGlyphBytes = 16u << 20;
 
-
 std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;

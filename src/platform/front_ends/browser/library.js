@@ -47,6 +47,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  morv_page_fetch_file: function (name) {
+    var fileName = UTF8ToString(name);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['fetchFile'](fileName, function () { wakeUp(); });
+    });
+  },
+
   morv_page_sound: function (hz) {
     Module['speaker'].tone(hz);
   },
