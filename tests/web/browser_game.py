@@ -293,9 +293,56 @@ def load_game(browser, url, picture_path, morv, work):
     browser.call("Page.setInterceptFileChooserDialog", enabled=False)
 
 
+def figures(browser, url, morv, work, generations=3000):
+    """The page's generation rate at ?speed=max against `morv step`, on a
+    field that stays about half full."""
+    import random
+    rng = random.Random(15)
+    cells = "".join(rng.choice("00012") for _ in range(101 * 101))
+    with open(os.path.join(work, "busy.mor"), "w") as f:
+        f.write(cells + "1534415344")  # stays busy: half the field full, changing
+    started = time.monotonic()
+    subprocess.run([morv, "step", "--generations", str(generations), "busy.mor", "out.mor"],
+                   cwd=work, check=True)
+    native_rate = generations / (time.monotonic() - started)
+
+    browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+    browser.open(url + f"?speed=max&pause-after={generations}")
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.type(["\r", "y\r", "y\r"])
+    screen_has(browser, "load : ")
+    browser.type(["busy.mor\r"])
+    chooser = browser.wait_event("Page.fileChooserOpened")
+    browser.call("DOM.setFileInputFiles", files=[os.path.join(work, "busy.mor")],
+                 backendNodeId=chooser["backendNodeId"])
+    screen_has(browser, "change the options")
+    started = time.monotonic()
+    browser.type(["n\r"])
+    time.sleep(0.5)
+    browser.screenshot(os.path.join(work, "page-run.png"))
+    screen_has(browser, "save the picture", timeout=600)
+    page_rate = generations / (time.monotonic() - started)
+    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
+    print(f"figure: {generations} generations: page at ?speed=max {page_rate:.0f}/s "
+          f"(drawn), morv step {native_rate:.0f}/s, ratio {native_rate / page_rate:.1f}")
+
+
 def ctrl_c_and_restart(browser, url, work):
     browser.open(url)
     wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    # A click lets the page make sound: the title's tune then reaches Web Audio.
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=300, y=300, button="left",
+                     clickCount=1)
+    tones = set()
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        tones.add(browser.evaluate("Module.speaker.context ? Module.speaker.context.state + "
+                                   "' ' + Module.speaker.oscillator.frequency.value : ''"))
+        time.sleep(0.02)
+    check(len([t for t in tones if t.startswith("running")]) >= 3,
+          "the title's tune plays through Web Audio after a click")
     browser.evaluate("document.getElementById('canvas').focus()")
     browser.ctrl_c()
     wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None)
@@ -344,6 +391,8 @@ def main():
         load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
+        if "--figures" in sys.argv:
+            figures(browser, url, morv, work)
         print(f"screenshots in {work}")
     except Exception:
         for line in browser.console():
