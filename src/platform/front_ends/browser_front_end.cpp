@@ -41,7 +41,6 @@ namespace morv::platform {
 
 namespace {
 
-constexpr double CursorPhaseMs = 266;  // as the window blinks it
 constexpr double RefreshPeriodMs = 1000.0 / 60.0;
 // A loop that only polls hands control to the page at least this often, so
 // that keys come in and the page stays responsive.
@@ -103,7 +102,7 @@ class BrowserFrontEnd final : public FrontEnd {
             const double now = nowMs();
             double wake = now + LongestBusyMs * 20;
             if (textMode()) {
-                wake = (std::floor(now / CursorPhaseMs) + 1) * CursorPhaseMs;
+                wake = window::nextCursorBlinkMs(now);
             }
             yieldFor(wake - now, true);
         }
@@ -120,12 +119,8 @@ class BrowserFrontEnd final : public FrontEnd {
             return;
         }
         if (speed_ > 0) {
-            if (frame.info.runStarts) {
-                pacing::startGenerations(generations_, nowMs());
-            } else {
-                waitUntil(pacing::nextGenerationDue(generations_));
-                pacing::generationShown(generations_, nowMs());
-            }
+            pacing::paceGeneration(generations_, frame.info.runStarts, nowMs,
+                                   [this](double untilMs) { waitUntil(untilMs); });
         }
         // At a set speed above the display's rate, and as fast as the step
         // allows, only some generations are shown: one a refresh.
@@ -187,7 +182,7 @@ class BrowserFrontEnd final : public FrontEnd {
 
     // Draws the screen model on the canvas when it changed (or the cursor blinked).
     void present() {
-        const bool cursor = textMode() && static_cast<long long>(nowMs() / CursorPhaseMs) % 2 == 0;
+        const bool cursor = textMode() && window::cursorBlinkOn(nowMs());
         if (!dirty_ && cursor == cursorWasShown_) {
             return;
         }

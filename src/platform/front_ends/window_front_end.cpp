@@ -26,7 +26,6 @@ namespace morv::platform {
 namespace {
 
 constexpr const char* WindowTitle = "MORV";
-constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
 constexpr int AudioSampleRate = 48000;
 constexpr int AudioBufferSamples = 256;  // about 5 ms: a note starts well within 30 ms
@@ -109,12 +108,8 @@ class WindowFrontEnd final : public FrontEnd {
     // typed meanwhile neither shortens nor skips the wait.
     void frameFinished(const Frame& frame) override {
         if (speed_ > 0) {
-            if (frame.info.runStarts) {
-                pacing::startGenerations(generations_, nowMs());
-            } else {
-                waitUntil(pacing::nextGenerationDue(generations_));
-                pacing::generationShown(generations_, nowMs());
-            }
+            pacing::paceGeneration(generations_, frame.info.runStarts, nowMs,
+                                   [this](double untilMs) { waitUntil(untilMs); });
             refresh();
         } else if (speed_ == 0) {
             waitUntil(frames_.nextFrameMs);
@@ -322,9 +317,7 @@ class WindowFrontEnd final : public FrontEnd {
 
     bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
 
-    bool cursorShown(double now) const {
-        return textMode() && static_cast<long long>(now / CursorPhaseMs) % 2 == 0;
-    }
+    bool cursorShown(double now) const { return textMode() && window::cursorBlinkOn(now); }
 
     // When the picture next needs attention: the next frame when something is
     // to be shown, the cursor's next blink in text mode.
@@ -332,7 +325,7 @@ class WindowFrontEnd final : public FrontEnd {
         double wake = dirty_ ? frames_.nextFrameMs : Never;
         if (textMode()) {
             const double now = nowMs();
-            wake = std::min(wake, (std::floor(now / CursorPhaseMs) + 1) * CursorPhaseMs);
+            wake = std::min(wake, window::nextCursorBlinkMs(now));
         }
         return wake;
     }

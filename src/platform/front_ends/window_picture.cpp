@@ -1,6 +1,7 @@
 #include "platform/front_ends/window_picture.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/pc/screen.hpp"
 
@@ -38,6 +39,14 @@ Placement placePicture(int drawableWidth, int drawableHeight) {
     placement.x = std::max(0, (drawableWidth - placement.width) / 2);
     placement.y = std::max(0, (drawableHeight - placement.height) / 2);
     return placement;
+}
+
+bool cursorBlinkOn(double nowMs) {
+    return static_cast<long long>(nowMs / CursorPhaseMs) % 2 == 0;
+}
+
+double nextCursorBlinkMs(double nowMs) {
+    return (std::floor(nowMs / CursorPhaseMs) + 1) * CursorPhaseMs;
 }
 
 int textPixelRowFor(int pictureRow) {
