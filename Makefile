@@ -31,7 +31,7 @@ WEB_DIR := build-web
 web: export NODE_PATH := /usr/share/nodejs
 web: deps
 	emcmake cmake -S . -B $(WEB_DIR)-cmake -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-		-DMORV_PAGE_DIR=$(abspath $(WEB_DIR))
+		-DMORV_PAGE_DIR=$(abspath $(WEB_DIR)) $(filter -DMORV_WERROR=ON,$(CMAKE_FLAGS))
 	cmake --build $(WEB_DIR)-cmake
 
 # The page played in headless Chromium against the native program.

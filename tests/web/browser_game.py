@@ -328,6 +328,20 @@ def figures(browser, url, morv, work, generations=3000):
           f"(drawn), morv step {native_rate:.0f}/s, ratio {native_rate / page_rate:.1f}")
 
 
+def runtime_error(browser, url):
+    """A malformed number stops the program as on the PC; the page shows why."""
+    browser.open(url)
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.type(SET_UP[:3] + ["x\r"])
+    wait_for("the error stop", lambda: browser.evaluate("Module.exitStatus") is not None)
+    check(browser.evaluate("Module.exitStatus") == 106, "an invalid number ends with 106")
+    check("Runtime error 106 at " in browser.text_screen(),
+          "the run-time error line is on the page's text screen")
+    check("Runtime error 106" in browser.evaluate(
+        "document.getElementById('ended-text').textContent"), "the page says why it ended")
+
+
 def ctrl_c_and_restart(browser, url, work):
     browser.open(url)
     wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
@@ -389,6 +403,7 @@ def main():
         check(page_lines == native_lines[-len(page_lines):],
               "the page's last text screen is the end of the native transcript")
         load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
+        runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
         if "--figures" in sys.argv:
