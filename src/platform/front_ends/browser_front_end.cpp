@@ -24,9 +24,9 @@ extern "C" {
 void morv_page_present(const std::uint8_t* rgba);
 // The canvas as it is now is the last graphics screen before text mode.
 void morv_page_graphics_left();
-// Hands control to the page for up to ms milliseconds; with wakeOnKey set a key
-// press ends the wait sooner. 0 only lets the page run its events.
-void morv_page_wait(double ms, int wakeOnKey);
+// Hands control to the page for up to ms milliseconds; a key press ends the
+// wait sooner. 0 only lets the page run its events.
+void morv_page_wait(double ms);
 // Hands control to the page until its next display refresh.
 void morv_page_wait_for_refresh();
 // Asks the user for the file the program is about to read, with the browser's
@@ -93,7 +93,7 @@ class BrowserFrontEnd final : public FrontEnd {
         if (!wait) {
             if (nowMs() - lastYieldMs_ >= LongestBusyMs) {
                 present();
-                yieldFor(0, true);
+                yieldFor(0);
             }
             return;
         }
@@ -104,7 +104,7 @@ class BrowserFrontEnd final : public FrontEnd {
             if (textMode()) {
                 wake = window::nextCursorBlinkMs(now);
             }
-            yieldFor(wake - now, true);
+            yieldFor(wake - now);
         }
         present();
     }
@@ -130,7 +130,7 @@ class BrowserFrontEnd final : public FrontEnd {
             pacing::framePresented(frames_, now);
         }
         if (now - lastYieldMs_ >= RefreshPeriodMs) {
-            yieldFor(0, false);
+            yieldFor(0);
         }
     }
 
@@ -156,13 +156,13 @@ class BrowserFrontEnd final : public FrontEnd {
   private:
     bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
 
-    void yieldFor(double ms, bool wakeOnKey) {
-        morv_page_wait(ms, wakeOnKey ? 1 : 0);
+    void yieldFor(double ms) {
+        morv_page_wait(ms);
         lastYieldMs_ = nowMs();
     }
 
     // Waits until that time; a key typed meanwhile neither shortens nor skips
-    // the wait, only Ctrl-Break does.
+    // the wait (it is only taken in), Ctrl-Break ends it.
     void waitUntil(double untilMs) {
         for (;;) {
             if (keyboard::breakPending()) {
@@ -173,9 +173,9 @@ class BrowserFrontEnd final : public FrontEnd {
                 return;
             }
             if (remaining >= ShortestTimerMs) {
-                yieldFor(remaining - ShortestTimerMs / 2, false);
+                yieldFor(remaining - ShortestTimerMs / 2);
             } else if (nowMs() - lastYieldMs_ >= RefreshPeriodMs) {
-                yieldFor(0, false);
+                yieldFor(0);
             }
         }
     }

@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
   // A wait ends with a timer, or sooner through Module.wakeOnKey when a key
   // comes. A wait of 0 posts a message instead of a timer: timers that follow
   // one another are held back to 4 ms apart.
-  morv_page_wait: function (ms, wakeOnKey) {
+  morv_page_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
       var done = false;
       var timer = null;
@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
         Module['wakeOnKey'] = null;
         wakeUp();
       };
-      if (wakeOnKey) Module['wakeOnKey'] = finish;
+      Module['wakeOnKey'] = finish;
       if (ms > 0) {
         timer = setTimeout(finish, ms);
       } else {
