@@ -1,7 +1,9 @@
 #include "dialogue/command_line.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace morv::dialogue {
 
@@ -16,6 +18,48 @@ std::optional<long> positiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// A decimal number in the forms std::from_chars reads. The browser build's
+// library lacks from_chars for floating point, so strtod reads it, once the
+// forms strtod takes beyond those (leading blanks, '+', hexadecimal) are refused.
+std::optional<double> decimalNumber(std::string_view text) {
+    constexpr std::string_view Blanks = " \t\n\v\f\r";
+    if (text.empty() || text.front() == '+' ||
+        Blanks.find(text.front()) != std::string_view::npos ||
+        text.find_first_of("xX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string terminated(text);
+    char* stop = nullptr;
+    const double value = std::strtod(terminated.c_str(), &stop);
+    if (stop != terminated.c_str() + terminated.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "0.3" or "0.3:42": a density from 0 to 1, then a seed of up to 64 bits.
+std::optional<RandomStart> randomStartOf(std::string_view text) {
+    RandomStart start;
+    const std::size_t colon = text.find(':');
+    const std::string_view density = text.substr(0, colon);
+    const std::optional<double> value = decimalNumber(density);
+    if (!value || !(*value >= 0.0) || *value > 1.0) {
+        return std::nullopt;
+    }
+    start.density = *value;
+    start.densityText = std::string(density);
+    if (colon != std::string_view::npos) {
+        const std::string_view seed = text.substr(colon + 1);
+        const char* seedEnd = seed.data() + seed.size();
+        const auto [seedStop, seedError] = std::from_chars(seed.data(), seedEnd, start.seed);
+        if (seed.empty() || seedError != std::errc{} || seedStop != seedEnd) {
+            return std::nullopt;
+        }
+        start.seedGiven = true;
+    }
+    return start;
 }
 
 CommandLine wrong(std::string problem) {
@@ -70,7 +114,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         } else if (argument == "--speed") {
             const auto text = value();
             if (text && *text == "max") {
-                commandLine.platform.speed = -1;
+                commandLine.platform.speed = platform::MaxSpeed;
                 continue;
             }
             const auto speed = text ? positiveNumber(*text) : std::nullopt;
@@ -85,6 +129,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 return wrong("--pause-after needs a number of generations (1 or more)");
             }
             commandLine.pauseAfter = *generations;
+        } else if (argument == "--random") {
+            const auto text = value();
+            commandLine.randomStart = text ? randomStartOf(*text) : std::nullopt;
+            if (!commandLine.randomStart) {
+                return wrong(
+                    "--random needs a density from 0 to 1, optionally followed by :SEED (a whole "
+                    "number)");
+            }
         } else {
             return wrong("unknown argument " + std::string(argument));
         }

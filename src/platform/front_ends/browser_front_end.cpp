@@ -11,9 +11,11 @@
 
 #include "platform/front_ends/browser_keys.hpp"
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
@@ -27,13 +29,13 @@ void morv_page_graphics_left();
 // Hands control to the page for up to ms milliseconds; a key press ends the
 // wait sooner. 0 only lets the page run its events.
 void morv_page_wait(double ms);
-// Hands control to the page until its next display refresh.
-void morv_page_wait_for_refresh();
 // Asks the user for the file the program is about to read, with the browser's
 // file picker, and puts it in the program's files under that name; returns
 // when it is there or the user chose none.
 void morv_page_fetch_file(const char* name);
 void morv_page_sound(int hz);
+// The page's title: the run's counts while it goes, as the window's title.
+void morv_page_title(const char* title);
 void morv_page_mute(int muted);
 }
 
@@ -53,9 +55,14 @@ double nowMs() {
     return emscripten_get_now();
 }
 
-bool keyboardWaiting() {
-    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
+bool inputWaiting() {
+    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded() ||
+           pointer::hasEvent();
 }
+
+class BrowserFrontEnd;
+// The one front end, for the page's events of the wheel.
+BrowserFrontEnd* theFrontEnd = nullptr;
 
 class BrowserFrontEnd final : public FrontEnd {
   public:
@@ -64,9 +71,8 @@ class BrowserFrontEnd final : public FrontEnd {
           font_(std::move(font)),
           picture_(static_cast<std::size_t>(window::PictureWidth) * window::PictureHeight),
           rgba_(picture_.size() * 4) {
-        if (speed_ > 0) {
-            generations_.periodMs = 1000.0 / speed_;
-        }
+        generations_.periodMs = generationPeriodMs(speed_);
+        theFrontEnd = this;
         morv_page_mute(options.mute ? 1 : 0);
         lastYieldMs_ = nowMs();
         // The page's file system starts with a mask that takes every permission
@@ -85,6 +91,9 @@ class BrowserFrontEnd final : public FrontEnd {
             draw(false, false);
             morv_page_graphics_left();
         }
+        if (textMode()) {
+            setTitle(title_.runLeft(nowMs()));
+        }
         dirty_ = true;
     }
     void graphicsDrawn() override { dirty_ = true; }
@@ -97,7 +106,7 @@ class BrowserFrontEnd final : public FrontEnd {
             }
             return;
         }
-        while (!keyboardWaiting()) {
+        while (!inputWaiting()) {
             present();
             const double now = nowMs();
             double wake = now + LongestBusyMs * 20;
@@ -111,28 +120,55 @@ class BrowserFrontEnd final : public FrontEnd {
 
     bool watchesRun() const override { return true; }
 
+    // Only a frame that can change the title is counted. At a set speed the
+    // frame is shown when it is due, not now.
+    bool wantsCounts() const override {
+        double shownAt = nowMs();
+        if (speed_ != MaxSpeed) {
+            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
+        }
+        return title_.countsWanted(shownAt);
+    }
+
+    // Keeps the pace of the speed; a key typed meanwhile neither shortens nor
+    // skips the wait. Above the display's rate only some generations are
+    // drawn, one a refresh, and the page gets its turn as often.
     void frameFinished(const Frame& frame) override {
-        if (speed_ == 0) {
-            present();
-            morv_page_wait_for_refresh();
-            lastYieldMs_ = nowMs();
-            return;
+        if (speed_ != MaxSpeed) {
+            if (frame.info.runStarts) {
+                pacing::startGenerations(generations_, nowMs());
+            } else {
+                waitForGeneration();
+            }
         }
-        if (speed_ > 0) {
-            pacing::paceGeneration(generations_, frame.info.runStarts, nowMs,
-                                   [this](double untilMs) { waitUntil(untilMs); });
-        }
-        // At a set speed above the display's rate, and as fast as the step
-        // allows, only some generations are shown: one a refresh.
         const double now = nowMs();
         if (pacing::frameDue(frames_, now)) {
             present();
             pacing::framePresented(frames_, now);
         }
+        setTitle(title_.frameShown(frame.info, speed_, now));
         if (now - lastYieldMs_ >= RefreshPeriodMs) {
             yieldFor(0);
         }
     }
+
+    // Each notch away from the user doubles the speed, each one towards the
+    // user halves it; the run goes on at the new speed from now.
+    void wheel(int notches) {
+        const int speed = speedAfterNotches(speed_, notches);
+        if (notches == 0 || speed == speed_) {
+            return;
+        }
+        speed_ = speed;
+        speedChanged_ = true;
+        generations_.periodMs = generationPeriodMs(speed_);
+        pacing::startGenerations(generations_, nowMs());
+        setTitle(title_.speedChanged(speed_, nowMs()));
+    }
+
+    // Pointer events go to the program only while it wants them, and only on
+    // the graphics screen.
+    bool pointerGoesToProgram() const { return pointer::wanted() && !textMode(); }
 
     void sound(std::uint16_t hz) override { morv_page_sound(hz); }
 
@@ -150,11 +186,30 @@ class BrowserFrontEnd final : public FrontEnd {
     // The page keeps the last screen and offers to start again.
     void shutdown() override {
         morv_page_sound(0);
+        setTitle(title_.runLeft(nowMs()));
         present();
     }
 
   private:
     bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
+
+    void setTitle(const std::optional<std::string>& text) {
+        if (text) {
+            morv_page_title(text->c_str());
+        }
+    }
+
+    // Waits until the next generation is due at the speed of the moment: a
+    // wheel notch during a long wait takes effect at once.
+    void waitForGeneration() {
+        do {
+            speedChanged_ = false;
+            waitUntil(pacing::nextGenerationDue(generations_));
+        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
+        if (speed_ != MaxSpeed) {
+            pacing::generationShown(generations_, nowMs());
+        }
+    }
 
     void yieldFor(double ms) {
         morv_page_wait(ms);
@@ -162,10 +217,11 @@ class BrowserFrontEnd final : public FrontEnd {
     }
 
     // Waits until that time; a key typed meanwhile neither shortens nor skips
-    // the wait (it is only taken in), Ctrl-Break ends it.
+    // the wait (it is only taken in), Ctrl-Break or a new speed ends it.
     void waitUntil(double untilMs) {
+        speedChanged_ = false;
         for (;;) {
-            if (keyboard::breakPending()) {
+            if (keyboard::breakPending() || speedChanged_) {
                 return;
             }
             const double remaining = untilMs - nowMs();
@@ -214,6 +270,8 @@ class BrowserFrontEnd final : public FrontEnd {
     std::vector<std::uint8_t> rgba_;
     pacing::FrameClock frames_{RefreshPeriodMs, 0};
     pacing::GenerationClock generations_;
+    bool speedChanged_ = false;
+    RunTitle title_;
     bool dirty_ = true;
     bool cursorWasShown_ = false;
     bool showText_ = false;
@@ -246,6 +304,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int morv_browser_key(const char* key, int modifi
         keyboard::deliver(pcKey);
     }
     return static_cast<int>(keys.size());
+}
+
+// The page's pointer on the canvas, in graphics screen pixels: kind 0 press,
+// 1 motion, 2 release; button 0 left, 1 middle, 2 right.
+extern "C" EMSCRIPTEN_KEEPALIVE void morv_browser_pointer(int kind, int button, int shift, int x,
+                                                          int y) {
+    using namespace morv::platform;
+    if (theFrontEnd == nullptr || !theFrontEnd->pointerGoesToProgram() || kind < 0 || kind > 2 ||
+        button < 0 || button > 2) {
+        return;
+    }
+    pointer::push({static_cast<pointer::PointerEvent::Kind>(kind),
+                   static_cast<pointer::Button>(button), shift != 0, x, y});
+}
+
+// The page's wheel: notches away from the user are positive.
+extern "C" EMSCRIPTEN_KEEPALIVE void morv_browser_wheel(int notches) {
+    if (morv::platform::theFrontEnd != nullptr) {
+        morv::platform::theFrontEnd->wheel(notches);
+    }
 }
 
 // The text screen as UTF-8, 25 lines of 80 characters, for the page's tests

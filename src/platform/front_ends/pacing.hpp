@@ -35,17 +35,4 @@ double nextGenerationDue(const GenerationClock& clock);
 // The next generation is shown at nowMs (at or after its due time).
 void generationShown(GenerationClock& clock, double nowMs);
 
-// A finished generation of a run at a set speed: the first of a run starts the
-// clock, any other waits until it is due (waitUntil(ms) is the front end's own
-// wait) and is counted as shown.
-template <typename Now, typename WaitUntil>
-void paceGeneration(GenerationClock& clock, bool runStarts, Now now, WaitUntil waitUntil) {
-    if (runStarts) {
-        startGenerations(clock, now());
-    } else {
-        waitUntil(nextGenerationDue(clock));
-        generationShown(clock, now());
-    }
-}
-
 }  // namespace morv::platform::pacing

@@ -25,6 +25,18 @@ namespace morv::platform {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 // The one place that decides which front end a choice gets. In a browser the
 // page is the screen and the keyboard, whatever was asked.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
@@ -43,6 +55,11 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
         case FrontEndChoice::Automatic:
             if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
+            }
+            // Without a display named the terminal is the natural choice; with
+            // one, the user expected a window and learns why there is none.
+            if (displayNamed()) {
+                writeStandardError("morv: " + whyNot + "; running headless");
             }
             break;
         case FrontEndChoice::Headless:

@@ -41,12 +41,6 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  morv_page_wait_for_refresh: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function () { wakeUp(); });
-    });
-  },
-
   morv_page_fetch_file: function (name) {
     var fileName = UTF8ToString(name);
     return Asyncify.handleSleep(function (wakeUp) {
@@ -56,6 +50,10 @@ mergeInto(LibraryManager.library, {
 
   morv_page_sound: function (hz) {
     Module['speaker'].tone(hz);
+  },
+
+  morv_page_title: function (title) {
+    document.title = UTF8ToString(title);
   },
 
   morv_page_mute: function (muted) {
