@@ -195,6 +195,13 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def eventually(predicate, timeout):
+    try:
+        return bool(wait_for("a condition", predicate, timeout))
+    except TimeoutError:
+        return False
+
+
 def screen_has(browser, text, timeout=30.0):
     return wait_for(repr(text), lambda: text in browser.text_screen(), timeout)
 
@@ -328,6 +335,62 @@ def figures(browser, url, morv, work, generations=3000):
           f"(drawn), morv step {native_rate:.0f}/s, ratio {native_rate / page_rate:.1f}")
 
 
+def canvas_point(browser, x, y):
+    """Where graphics screen pixel (x, y) is on the page, in CSS pixels."""
+    rect = browser.evaluate("(() => { const r = document.getElementById('canvas')"
+                            ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+    scale = rect[2] / 640
+    return rect[0] + (x + 0.5) * scale, rect[1] + (y + 0.5) * scale
+
+
+def canvas_colour(browser, x, y):
+    return browser.evaluate(
+        f"Array.from(document.getElementById('canvas').getContext('2d')"
+        f".getImageData({x}, {y}, 1, 1).data.slice(0, 3)).join()")
+
+
+def drag(browser, button, cells):
+    """A drag with that mouse button through the field cells given."""
+    mask = {"left": 1, "right": 2}[button]
+    points = [canvas_point(browser, 2 * x + 1, 2 * y + 1) for x, y in cells]
+    browser.call("Input.dispatchMouseEvent", type="mousePressed", x=points[0][0],
+                 y=points[0][1], button=button, buttons=mask, clickCount=1)
+    for px, py in points[1:]:
+        browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py, button=button,
+                     buttons=mask)
+    browser.call("Input.dispatchMouseEvent", type="mouseReleased", x=points[-1][0],
+                 y=points[-1][1], button=button, buttons=0, clickCount=1)
+
+
+def mouse_wheel_and_ctrl_c(browser, url):
+    """The mouse draws in the editor, the wheel doubles the speed of the run
+    (the page's title says so), Ctrl+C ends the run at once."""
+    browser.open(url)
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+    browser.type(SET_UP[:1])
+    screen_has(browser, "insurrection")
+    browser.type(SET_UP[1:])
+    wait_for("the editor", lambda: canvas_colour(browser, 100, 100) == "0,0,170", 30)
+    drag(browser, "left", [(50, 50), (60, 50)])
+    drag(browser, "right", [(50, 60), (50, 70)])
+    wait_for("the drawing", lambda: canvas_colour(browser, 2 * 60 + 1, 2 * 50 + 1) != "0,0,170",
+             5)
+    check(all(canvas_colour(browser, 2 * x + 1, 2 * 50 + 1) == "0,170,0" for x in range(50, 61)),
+          "a left drag draws a line of goods")
+    check(all(canvas_colour(browser, 2 * 50 + 1, 2 * y + 1) == "170,0,0" for y in range(61, 71)),
+          "a right drag draws a line of bads")
+    browser.type(["q"])
+    wait_for("the run's title", lambda: "10/s" in browser.evaluate("document.title"), 10)
+    x, y = canvas_point(browser, 100, 100)
+    browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=-100)
+    check(eventually(lambda: "20/s" in browser.evaluate("document.title"), 10),
+          "a wheel notch doubles the speed, the page's title shows it")
+    browser.ctrl_c()
+    wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None, 5)
+    check(browser.evaluate("Module.exitStatus") == 255, "Ctrl+C ends a run with 255")
+
+
 def runtime_error(browser, url):
     """A malformed number stops the program as on the PC; the page shows why."""
     browser.open(url)
@@ -403,6 +466,7 @@ def main():
         check(page_lines == native_lines[-len(page_lines):],
               "the page's last text screen is the end of the native transcript")
         load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
+        mouse_wheel_and_ctrl_c(browser, url)
         runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
