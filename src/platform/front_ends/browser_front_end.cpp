@@ -5,8 +5,9 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <array>
-#include <cmath>
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/front_ends/browser_keys.hpp"
@@ -26,8 +27,8 @@ extern "C" {
 void morv_page_present(const std::uint8_t* rgba);
 // The canvas as it is now is the last graphics screen before text mode.
 void morv_page_graphics_left();
-// Hands control to the page for up to ms milliseconds; a key press ends the
-// wait sooner. 0 only lets the page run its events.
+// Hands control to the page for up to ms milliseconds; a key or a pointer
+// event ends the wait sooner. 0 only lets the page run its events.
 void morv_page_wait(double ms);
 // Asks the user for the file the program is about to read, with the browser's
 // file picker, and puts it in the program's files under that name; returns

@@ -16,9 +16,9 @@ mergeInto(LibraryManager.library, {
     if (Module['onGraphicsLeft']) Module['onGraphicsLeft']();
   },
 
-  // A wait ends with a timer, or sooner through Module.wakeOnKey when a key
-  // comes. A wait of 0 posts a message instead of a timer: timers that follow
-  // one another are held back to 4 ms apart.
+  // A wait ends with a timer, or sooner through Module.wakeOnInput when a key
+  // or a pointer event comes. A wait of 0 posts a message instead of a timer:
+  // timers that follow one another are held back to 4 ms apart.
   morv_page_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
       var done = false;
@@ -27,10 +27,10 @@ mergeInto(LibraryManager.library, {
         if (done) return;
         done = true;
         if (timer !== null) clearTimeout(timer);
-        Module['wakeOnKey'] = null;
+        Module['wakeOnInput'] = null;
         wakeUp();
       };
-      Module['wakeOnKey'] = finish;
+      Module['wakeOnInput'] = finish;
       if (ms > 0) {
         timer = setTimeout(finish, ms);
       } else {
