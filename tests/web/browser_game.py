@@ -206,6 +206,18 @@ def screen_has(browser, text, timeout=30.0):
     return wait_for(repr(text), lambda: text in browser.text_screen(), timeout)
 
 
+def open_at_title(browser, url):
+    """Opens the page and waits for the title screen, the screen taking the keys."""
+    browser.open(url)
+    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.evaluate("document.getElementById('canvas').focus()")
+
+
+def wait_for_editor(browser):
+    # The field's empty cells are blue (colour 1) once the editor's screen is up.
+    wait_for("the editor", lambda: canvas_colour(browser, 100, 100) == "0,0,170", 30)
+
+
 def native_game(morv, work):
     """The same script played headless by the native program."""
     script = "".join(SET_UP) + "\033[2~\033[C\033[2~\033[C\033[2~q" + "".join(PAUSE)
@@ -234,19 +246,14 @@ def last_graphics_screen(browser):
 
 def browser_game(browser, url, downloads, work):
     started = time.monotonic()
-    browser.open(url + "?pause-after=3")
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    open_at_title(browser, url + "?pause-after=3")
     title_ms = (time.monotonic() - started) * 1000
-    browser.evaluate("document.getElementById('canvas').focus()")
     browser.screenshot(os.path.join(work, "page-title.png"))
 
     browser.type(SET_UP[:1])
     screen_has(browser, "insurrection")
     browser.type(SET_UP[1:])
-    # The field's empty cells are blue (colour 1) once the editor's screen is up.
-    wait_for("the editor", lambda: browser.evaluate(
-        "Array.from(document.getElementById('canvas').getContext('2d')"
-        ".getImageData(100, 100, 1, 1).data.slice(0, 3)).join()") == "0,0,170", 30)
+    wait_for_editor(browser)
     browser.type(EDITOR[:-1])
     time.sleep(0.2)
     browser.screenshot(os.path.join(work, "page-editor.png"))
@@ -282,9 +289,7 @@ def load_game(browser, url, picture_path, morv, work):
                                    capture_output=True, check=True).stdout
 
     browser.call("Page.setInterceptFileChooserDialog", enabled=True)
-    browser.open(url + "?pause-after=3")
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
-    browser.evaluate("document.getElementById('canvas').focus()")
+    open_at_title(browser, url + "?pause-after=3")
     browser.type(answers[:3])
     screen_has(browser, "load : ")
     browser.type(answers[3:4])
@@ -314,9 +319,7 @@ def figures(browser, url, morv, work, generations=3000):
     native_rate = generations / (time.monotonic() - started)
 
     browser.call("Page.setInterceptFileChooserDialog", enabled=True)
-    browser.open(url + f"?speed=max&pause-after={generations}")
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
-    browser.evaluate("document.getElementById('canvas').focus()")
+    open_at_title(browser, url + f"?speed=max&pause-after={generations}")
     browser.type(["\r", "y\r", "y\r"])
     screen_has(browser, "load : ")
     browser.type(["busy.mor\r"])
@@ -365,13 +368,11 @@ def drag(browser, button, cells):
 def mouse_wheel_and_ctrl_c(browser, url):
     """The mouse draws in the editor, the wheel doubles the speed of the run
     (the page's title says so), Ctrl+C ends the run at once."""
-    browser.open(url)
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
-    browser.evaluate("document.getElementById('canvas').focus()")
+    open_at_title(browser, url)
     browser.type(SET_UP[:1])
     screen_has(browser, "insurrection")
     browser.type(SET_UP[1:])
-    wait_for("the editor", lambda: canvas_colour(browser, 100, 100) == "0,0,170", 30)
+    wait_for_editor(browser)
     drag(browser, "left", [(50, 50), (60, 50)])
     drag(browser, "right", [(50, 60), (50, 70)])
     wait_for("the drawing", lambda: canvas_colour(browser, 2 * 60 + 1, 2 * 50 + 1) != "0,0,170",
@@ -393,9 +394,7 @@ def mouse_wheel_and_ctrl_c(browser, url):
 
 def runtime_error(browser, url):
     """A malformed number stops the program as on the PC; the page shows why."""
-    browser.open(url)
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
-    browser.evaluate("document.getElementById('canvas').focus()")
+    open_at_title(browser, url)
     browser.type(SET_UP[:3] + ["x\r"])
     wait_for("the error stop", lambda: browser.evaluate("Module.exitStatus") is not None)
     check(browser.evaluate("Module.exitStatus") == 106, "an invalid number ends with 106")
@@ -406,8 +405,7 @@ def runtime_error(browser, url):
 
 
 def ctrl_c_and_restart(browser, url, work):
-    browser.open(url)
-    wait_for("the title screen", lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    open_at_title(browser, url)
     # A click lets the page make sound: the title's tune then reaches Web Audio.
     for kind in ("mousePressed", "mouseReleased"):
         browser.call("Input.dispatchMouseEvent", type=kind, x=300, y=300, button="left",
@@ -420,7 +418,6 @@ def ctrl_c_and_restart(browser, url, work):
         time.sleep(0.02)
     check(len([t for t in tones if t.startswith("running")]) >= 3,
           "the title's tune plays through Web Audio after a click")
-    browser.evaluate("document.getElementById('canvas').focus()")
     browser.ctrl_c()
     wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None)
     check(browser.evaluate("Module.exitStatus") == 255, "Ctrl+C ends the program with 255")
