@@ -365,7 +365,7 @@ def drag(browser, button, cells):
                  y=points[-1][1], button=button, buttons=0, clickCount=1)
 
 
-def mouse_wheel_and_ctrl_c(browser, url):
+def mouse_wheel_and_ctrl_c(browser, url, work):
     """The mouse draws in the editor, the wheel doubles the speed of the run
     (the page's title says so), Ctrl+C ends the run at once."""
     open_at_title(browser, url)
@@ -381,6 +381,7 @@ def mouse_wheel_and_ctrl_c(browser, url):
           "a left drag draws a line of goods")
     check(all(canvas_colour(browser, 2 * 50 + 1, 2 * y + 1) == "170,0,0" for y in range(61, 71)),
           "a right drag draws a line of bads")
+    browser.screenshot(os.path.join(work, "page-mouse.png"))
     browser.type(["q"])
     wait_for("the run's title", lambda: "10/s" in browser.evaluate("document.title"), 10)
     x, y = canvas_point(browser, 100, 100)
@@ -463,7 +464,7 @@ def main():
         check(page_lines == native_lines[-len(page_lines):],
               "the page's last text screen is the end of the native transcript")
         load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
-        mouse_wheel_and_ctrl_c(browser, url)
+        mouse_wheel_and_ctrl_c(browser, url, work)
         runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
