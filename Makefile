@@ -27,11 +27,13 @@ bench: deps all
 # The browser build: build-web/ holds the page, index.html, morv.js and
 # morv.wasm, and nothing else (the build's own files go to build-web-cmake/).
 # Debian's Emscripten finds its JavaScript modules (acorn) through NODE_PATH.
+# MORV_SOURCE_URL=... puts a link to the source in the page's footer.
 WEB_DIR := build-web
 web: export NODE_PATH := /usr/share/nodejs
 web: deps
 	emcmake cmake -S . -B $(WEB_DIR)-cmake -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-		-DMORV_PAGE_DIR=$(abspath $(WEB_DIR)) $(filter -DMORV_WERROR=ON,$(CMAKE_FLAGS))
+		-DMORV_PAGE_DIR=$(abspath $(WEB_DIR)) $(filter -DMORV_WERROR=ON,$(CMAKE_FLAGS)) \
+		-DMORV_SOURCE_URL="$(MORV_SOURCE_URL)"
 	cmake --build $(WEB_DIR)-cmake
 
 # The page played in headless Chromium against the native program.
