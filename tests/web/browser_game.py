@@ -405,6 +405,35 @@ def runtime_error(browser, url):
         "document.getElementById('ended-text').textContent"), "the page says why it ended")
 
 
+def click(browser, element_id):
+    """A user's click on an element of the page."""
+    x, y = browser.evaluate(
+        f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
+        f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                     clickCount=1)
+
+
+def open_a_picture(browser, url, picture_path):
+    """A file opened with the page's button is there for the load prompt under
+    its own name, and the keys still reach the program afterwards."""
+    browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+    open_at_title(browser, url)
+    click(browser, "open")
+    chooser = browser.wait_event("Page.fileChooserOpened")
+    browser.call("DOM.setFileInputFiles", files=[picture_path],
+                 backendNodeId=chooser["backendNodeId"])
+    name = os.path.basename(picture_path)
+    check(eventually(lambda: browser.evaluate(
+        f"(() => {{ try {{ return Module.FS.stat('{name}').size; }} catch (e) {{ return 0; }} }})()"
+    ) == PICTURE_BYTES, 10), "a picture opened with the button is in the page's files")
+    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
+    browser.type(["\r", "y\r", "y\r", name + "\r"])
+    check(eventually(lambda: "change the options" in browser.text_screen(), 10),
+          "the load prompt takes its name without asking again")
+
+
 def ctrl_c_and_restart(browser, url, work):
     open_at_title(browser, url)
     # A click lets the page make sound: the title's tune then reaches Web Audio.
@@ -464,6 +493,7 @@ def main():
         check(page_lines == native_lines[-len(page_lines):],
               "the page's last text screen is the end of the native transcript")
         load_game(browser, url, os.path.join(downloads, "row.mor"), morv, work)
+        open_a_picture(browser, url, os.path.join(downloads, "row.mor"))
         mouse_wheel_and_ctrl_c(browser, url, work)
         runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
