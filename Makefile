@@ -22,7 +22,8 @@ test: deps all
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $$(nproc)
 
 bench: deps all
-	./$(BUILD_DIR)/morv_bench
+	./$(BUILD_DIR)/morv_step_bench
+	if [ -x $(BUILD_DIR)/morv_bench ]; then ./$(BUILD_DIR)/morv_bench; fi
 
 # The browser build: build-web/ holds the page, index.html, morv.js and
 # morv.wasm, and nothing else (the build's own files go to build-web-cmake/).

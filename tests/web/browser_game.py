@@ -305,16 +305,18 @@ def load_game(browser, url, picture_path, morv, work):
     browser.call("Page.setInterceptFileChooserDialog", enabled=False)
 
 
-def figures(browser, url, morv, work, generations=3000):
-    """The page's generation rate at ?speed=max against `morv step`, on a
-    field that stays about half full."""
+def busy_field(browser, url, morv, work, downloads, generations):
+    """Runs a field that stays about half full (every kind of cell, battles,
+    insurrection) at ?speed=max in the page and with `morv step`: the page's
+    saved picture must be the native one. Answers both rates, in generations a
+    second (the page's drawn, `morv step`'s with its start)."""
     import random
     rng = random.Random(15)
-    cells = "".join(rng.choice("00012") for _ in range(101 * 101))
+    cells = "".join(rng.choice("0001234") for _ in range(101 * 101))
     with open(os.path.join(work, "busy.mor"), "w") as f:
-        f.write(cells + "1534415344")  # stays busy: half the field full, changing
+        f.write(cells + "1534415344")
     started = time.monotonic()
-    subprocess.run([morv, "step", "--generations", str(generations), "busy.mor", "out.mor"],
+    subprocess.run([morv, "step", "--generations", str(generations), "busy.mor", "stepped.mor"],
                    cwd=work, check=True)
     native_rate = generations / (time.monotonic() - started)
 
@@ -326,16 +328,22 @@ def figures(browser, url, morv, work, generations=3000):
     chooser = browser.wait_event("Page.fileChooserOpened")
     browser.call("DOM.setFileInputFiles", files=[os.path.join(work, "busy.mor")],
                  backendNodeId=chooser["backendNodeId"])
+    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
     screen_has(browser, "change the options")
     started = time.monotonic()
     browser.type(["n\r"])
-    time.sleep(0.5)
+    time.sleep(0.3)
     browser.screenshot(os.path.join(work, "page-run.png"))
     screen_has(browser, "save the picture", timeout=600)
     page_rate = generations / (time.monotonic() - started)
-    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
-    print(f"figure: {generations} generations: page at ?speed=max {page_rate:.0f}/s "
-          f"(drawn), morv step {native_rate:.0f}/s, ratio {native_rate / page_rate:.1f}")
+    saved = os.path.join(downloads, f"busy-{generations}.mor")
+    browser.type(["y\r", f"busy-{generations}.mor\r"])
+    wait_for("the download", lambda: os.path.exists(saved) and
+             os.path.getsize(saved) == PICTURE_BYTES, 30)
+    with open(saved, "rb") as page, open(os.path.join(work, "stepped.mor"), "rb") as native:
+        check(page.read() == native.read(),
+              f"{generations} generations of a busy field in the page are `morv step`'s")
+    return page_rate, native_rate
 
 
 def canvas_point(browser, x, y):
@@ -498,8 +506,12 @@ def main():
         runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
         print(f"figure: page load to title screen {title_ms:.0f} ms")
+        busy_field(browser, url, morv, work, downloads, 40)
         if "--figures" in sys.argv:
-            figures(browser, url, morv, work)
+            generations = 3000
+            page_rate, native_rate = busy_field(browser, url, morv, work, downloads, generations)
+            print(f"figure: {generations} generations: page at ?speed=max {page_rate:.0f}/s "
+                  f"(drawn), morv step {native_rate:.0f}/s, ratio {native_rate / page_rate:.1f}")
         print(f"screenshots in {work}")
     except Exception:
         for line in browser.console():

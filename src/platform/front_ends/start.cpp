@@ -47,13 +47,13 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     std::string whyNot;
     switch (options.frontEnd) {
         case FrontEndChoice::Window:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             writeStandardError("morv: " + whyNot);
             Halt(1);
         case FrontEndChoice::Automatic:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             // Without a display named the terminal is the natural choice; with
