@@ -44,9 +44,12 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--no-insurrection") {
+            if (arguments.noInsurrection) {
+                return std::nullopt;  // a repeated option may be a typo for another
+            }
             arguments.noInsurrection = true;
         } else if (argument == "--generations") {
-            if (i + 1 >= argc) {
+            if (generationsGiven || i + 1 >= argc) {
                 return std::nullopt;
             }
             auto generations = parseGenerations(argv[++i]);

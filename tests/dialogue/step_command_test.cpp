@@ -119,20 +119,24 @@ TEST_P(StepUsageTest, WrongArgumentsGiveTheUsageLineAndCode64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StepUsageTest,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"IN", "OUT"},
-                      std::vector<std::string>{"--generations", "IN", "OUT"},
-                      std::vector<std::string>{"IN", "OUT", "--generations"},
-                      std::vector<std::string>{"--generations", "-1", "IN", "OUT"},
-                      std::vector<std::string>{"--generations", "two", "IN", "OUT"},
-                      std::vector<std::string>{"--generations", "3x", "IN", "OUT"},
-                      std::vector<std::string>{"--generations", "", "IN", "OUT"},
-                      std::vector<std::string>{"--generations", "99999999999999999999999", "IN",
-                                               "OUT"},
-                      std::vector<std::string>{"--generations", "1", "IN"},
-                      std::vector<std::string>{"--generations", "1", "", "OUT"},
-                      std::vector<std::string>{"--generations", "1", "IN", ""},
-                      std::vector<std::string>{"--generations", "1", "IN", "OUT", "OUT"},
-                      std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"}));
+    ::testing::Values(
+        std::vector<std::string>{}, std::vector<std::string>{"IN", "OUT"},
+        std::vector<std::string>{"--generations", "IN", "OUT"},
+        std::vector<std::string>{"IN", "OUT", "--generations"},
+        std::vector<std::string>{"--generations", "-1", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "two", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "3x", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "99999999999999999999999", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "1", "IN"},
+        std::vector<std::string>{"--generations", "1", "", "OUT"},
+        std::vector<std::string>{"--generations", "1", "IN", ""},
+        std::vector<std::string>{"--generations", "1", "IN", "OUT", "OUT"},
+        std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "3", "--generations", "4", "IN", "OUT"},
+        std::vector<std::string>{"--generations", "3", "IN", "OUT", "--generations", "3"},
+        std::vector<std::string>{"--no-insurrection", "--generations", "1", "--no-insurrection",
+                                 "IN", "OUT"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));
