@@ -1,6 +1,7 @@
 #include "persistence/picture_file.hpp"
 
 #include <array>
+#include <string>
 
 #include "platform/pc/run_time.hpp"
 
@@ -40,6 +41,22 @@ std::string readFileName() {
     return name;
 }
 
+// A byte of the file that is no cell, in words: what it is, and where.
+std::string notAPictureFile(const std::string& name, int offset, char c) {
+    const int byte = code(c);
+    const std::string at = std::to_string(offset);
+    std::string what;
+    if (byte == 26) {  // also what reading past the end gives
+        what = "it ends at offset " + at + " (or holds byte 26 there)";
+    } else if (byte >= 33 && byte < 127) {
+        what = std::string("'") + c + "' at offset " + at + " is no cell character";
+    } else {
+        what = "byte " + std::to_string(byte) + " at offset " + at + " is no cell character";
+    }
+    return "'" + (name.empty() ? std::string("standard input") : name) +
+           "' is not a picture file: " + what;
+}
+
 }  // namespace
 
 char goodRuleCharacter(std::int16_t value) {
@@ -75,7 +92,8 @@ void readPictureFile(const std::string& name, simulation::Picture& p) {
             char c = 0;
             platform::Read(pictureFile, c);
             if (!isCellState(c)) {
-                platform::runtimeError(platform::RuntimeErrors::RangeError);
+                platform::runtimeError(platform::RuntimeErrors::RangeError,
+                                       notAPictureFile(name, x * (FieldMax + 1) + y, c));
             }
             p(x, y) = c;
         }

@@ -1,17 +1,21 @@
 #include "platform/capture/speaker_recording.hpp"
 
 #include <array>
-#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
 
 namespace morv::platform::speakerRecording {
 
 namespace {
 
-std::FILE* file = nullptr;
+// Written through a temporary that becomes the file when the recording is
+// complete; a FIFO or a device gets the samples as they come.
+std::unique_ptr<SafeFile> file;
 std::string filePath;
 std::uint16_t toneHz = 0;
 double phase = 0.0;  // fraction of the current period
@@ -24,15 +28,20 @@ void putLittleEndian(std::vector<unsigned char>& bytes, std::uint32_t value, int
     }
 }
 
+// A recording whose length is not known until it ends (a FIFO) says so with
+// the largest sizes.
+constexpr std::uint32_t UnknownLength = 0xFFFFFFFFu;
+
 std::vector<unsigned char> header(std::uint32_t dataBytes) {
     std::vector<unsigned char> bytes;
+    const std::uint32_t riffBytes = dataBytes == UnknownLength ? UnknownLength : 36 + dataBytes;
     const auto tag = [&bytes](const char* text) {
         for (int i = 0; i < 4; ++i) {
             bytes.push_back(static_cast<unsigned char>(text[i]));
         }
     };
     tag("RIFF");
-    putLittleEndian(bytes, 36 + dataBytes, 4);
+    putLittleEndian(bytes, riffBytes, 4);
     tag("WAVE");
     tag("fmt ");
     putLittleEndian(bytes, 16, 4);  // size of the format chunk
@@ -47,15 +56,19 @@ std::vector<unsigned char> header(std::uint32_t dataBytes) {
     return bytes;
 }
 
+std::string_view asText(const std::vector<unsigned char>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 bool writeBytes(const std::vector<unsigned char>& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return file->write(asText(bytes));
 }
 
 // A recording that cannot be written is given up, not the program.
 void abandon() {
-    writeStandardError("morv: the sound recording " + filePath + " could not be written");
-    std::fclose(file);
-    file = nullptr;
+    writeStandardError("morv: the sound recording " + filePath +
+                       " could not be written: " + std::strerror(file->error()));
+    file.reset();
 }
 
 std::int16_t nextSample() {
@@ -72,9 +85,13 @@ std::int16_t nextSample() {
 
 }  // namespace
 
-bool start(const std::string& path) {
-    file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+bool start(const std::string& path, int* error) {
+    file = std::make_unique<SafeFile>();
+    if (!file->open(path)) {
+        if (error != nullptr) {
+            *error = file->error();
+        }
+        file.reset();
         return false;
     }
     filePath = path;
@@ -82,7 +99,8 @@ bool start(const std::string& path) {
     phase = 0.0;
     elapsedMs = 0;
     samplesWritten = 0;
-    if (!writeBytes(header(0))) {
+    const bool streamed = file->method() == SafeFile::Method::Direct;
+    if (!writeBytes(header(streamed ? UnknownLength : 0))) {
         abandon();
         return false;
     }
@@ -123,14 +141,16 @@ void finish() {
         return;
     }
     const auto dataBytes = static_cast<std::uint32_t>(samplesWritten * 2);
-    if (std::fseek(file, 0, SEEK_SET) != 0 || !writeBytes(header(dataBytes))) {
+    if (file->method() != SafeFile::Method::Direct &&
+        !file->overwrite(0, asText(header(dataBytes)))) {
         abandon();
         return;
     }
-    if (std::fclose(file) != 0) {
-        writeStandardError("morv: the sound recording " + filePath + " could not be written");
+    if (!file->commit()) {
+        abandon();
+        return;
     }
-    file = nullptr;
+    file.reset();
 }
 
 }  // namespace morv::platform::speakerRecording

@@ -11,8 +11,9 @@ constexpr std::int16_t Amplitude = 8000;
 constexpr std::uint32_t HeaderSize = 44;
 
 // Opens the file and arranges for its header to be completed on every exit.
-// False (and nothing recorded) when the file cannot be created.
-bool start(const std::string& path);
+// False (and nothing recorded) when the file cannot be created; then error,
+// when given, receives the system's reason.
+bool start(const std::string& path, int* error = nullptr);
 
 bool active();
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -237,7 +238,8 @@ void HeadlessFrontEnd::shutdown() {
 
 void HeadlessFrontEnd::textWritten(std::string_view text) {
     if (!writeAll(outputFd_, text)) {
-        runtimeError(RuntimeErrors::DiskFull);
+        runtimeError(RuntimeErrors::DiskFull,
+                     std::string("cannot write to standard output: ") + std::strerror(errno));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/capture/speaker_recording.hpp"
@@ -26,8 +27,7 @@ std::unique_ptr<FrontEnd> frontEndFor(FrontEndChoice choice) {
             if (auto window = openWindowFrontEnd(whyNot)) {
                 return window;
             }
-            writeStandardError("morv: " + whyNot);
-            Halt(1);
+            stopWithWords(1, whyNot);
         case FrontEndChoice::Automatic:
             if (auto window = openWindowFrontEnd(whyNot)) {
                 return window;
@@ -45,6 +45,13 @@ void writeRuntimeErrorLine(const std::string& line) {
     frontEnd().runtimeErrorReported(line);
 }
 
+// The words of a stop go under the error line on the text screen as well, for
+// the front ends that show it.
+void writeStopWordsLine(const std::string& line) {
+    screen::putText(line);
+    writeAll(STDERR_FILENO, line);
+}
+
 // A return from main leaves the terminal and the recordings in order as Halt does.
 void runExitHooksAtExit() {
     runExitHooks();
@@ -58,9 +65,12 @@ void startPlatform(const PlatformOptions& options) {
         platformOptions.fontDirectory = fontDirectory;
     }
     setRuntimeErrorWriter(writeRuntimeErrorLine);
-    if (!platformOptions.audioFile.empty() && !speakerRecording::start(platformOptions.audioFile)) {
-        writeStandardError("morv: cannot create the sound recording " + platformOptions.audioFile);
-        Halt(1);
+    setStopWordsWriter(writeStopWordsLine);
+    int audioError = 0;
+    if (!platformOptions.audioFile.empty() &&
+        !speakerRecording::start(platformOptions.audioFile, &audioError)) {
+        stopWithWords(1, "cannot create the sound recording '" + platformOptions.audioFile +
+                             "': " + std::strerror(audioError));
     }
     setFrontEnd(frontEndFor(platformOptions.frontEnd));
     addExitHook([] { frontEnd().shutdown(); });

@@ -2,6 +2,8 @@
 // The queue of PC keys between the front end and the program: a character, or 0
 // followed by the PC scan code of a key without a character.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace morv::platform::keyboard {
 
@@ -12,8 +14,9 @@ void pushExtendedKey(std::uint8_t scanCode);
 void pushKeyFirst(std::uint8_t character);
 
 // Ctrl-Break: the program ends with exit code 255 at the next keyboard read or
-// screen output.
-void pushCtrlBreak();
+// screen output. Closing the window counts as Ctrl-Break and says so.
+enum class BreakCause { CtrlBreak, WindowClosed };
+void pushCtrlBreak(BreakCause cause = BreakCause::CtrlBreak);
 
 // A request from outside to end (SIGTERM, SIGHUP): like Ctrl-Break the program
 // ends at the next keyboard read or screen output, through the exit hooks, and
@@ -23,7 +26,9 @@ bool terminationPending();
 
 // No key will ever come again (standard input ended, the window closed): a
 // program that needs one then ends as Ctrl-Break does.
-void endOfInput();
+void endOfInput(std::string_view why = "standard input ended while a key was needed");
+// In words, for the line the program ends with.
+const std::string& whyInputEnded();
 
 bool hasKey();
 std::uint8_t popKey();

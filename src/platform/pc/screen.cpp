@@ -1,16 +1,13 @@
 #include "platform/pc/screen.hpp"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
-#include "platform/pc/temporary_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/pc/temporary_file.hpp"
+#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::screen {
 
@@ -77,8 +74,14 @@ void silentError(png_structp png, png_const_charp) {
 }
 void silentWarning(png_structp, png_const_charp) {}
 
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+
 // Kept free of C++ objects: a libpng error leaves it through longjmp.
-bool encodePng(std::FILE* file, const std::uint8_t* rgbRows) {
+bool encodePng(std::string* bytes, const std::uint8_t* rgbRows) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     if (png == nullptr) {
@@ -93,7 +96,7 @@ bool encodePng(std::FILE* file, const std::uint8_t* rgbRows) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, appendToString, flushNothing);
     png_set_IHDR(png, info, GraphWidth, GraphHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -130,28 +133,13 @@ void clearText() {
 }
 
 bool writePng(const char* path) {
-    const std::string target = path;
-    std::string temporaryName;
-    const int descriptor = createTemporaryBeside(target, temporaryName);
-    if (descriptor < 0) {
-        return false;
-    }
-    giveNewFilePermissions(descriptor);
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        close(descriptor);
-        unlink(temporaryName.c_str());
-        return false;
-    }
     const std::vector<std::uint8_t> rgb = framebufferAsRgb();
-    bool written = encodePng(file, rgb.data());
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporaryName.c_str(), target.c_str()) == 0) {
-        return true;
+    std::string bytes;
+    if (!encodePng(&bytes, rgb.data())) {
+        return false;
     }
-    unlink(temporaryName.c_str());
-    return false;
+    SafeFile file;
+    return file.open(path) && file.write(bytes) && file.commit();
 }
 
 }  // namespace morv::platform::screen

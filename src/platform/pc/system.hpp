@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/safe_file.hpp"
+
 namespace morv::platform {
 
 // Text at the cursor of the text screen (standard output), shown before the call returns.
@@ -22,16 +24,15 @@ void ReadLn();                   // drops the rest of the line and its end
 // console (standard input or output).
 struct TextFile {
     std::string name;
-    std::FILE* stream = nullptr;
+    std::FILE* stream = nullptr;  // while reading
     bool console = false;
     bool writing = false;
-    std::string temporaryName;  // a write goes here first and replaces the target on Close
-    std::string targetName;
+    SafeFile output;  // while writing: the old file stays whole until Close
 };
 
 void Assign(TextFile& file, std::string_view name);
-void Reset(TextFile& file);    // open for reading
-void Rewrite(TextFile& file);  // create, or replace on Close, for writing
+void Reset(TextFile& file);          // open for reading
+void Rewrite(TextFile& file);        // create, or replace on Close, for writing
 void Read(TextFile& file, char& c);  // past the end: character 26, no error
 void Write(TextFile& file, char c);
 void Close(TextFile& file);
