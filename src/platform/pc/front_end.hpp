@@ -9,7 +9,7 @@
 namespace morv::platform {
 
 class FrontEnd {
-  public:
+public:
     virtual ~FrontEnd() = default;
 
     // The text screen model has just received this text.
