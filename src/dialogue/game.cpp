@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "display/board.hpp"
 #include "display/editor.hpp"
@@ -9,6 +10,7 @@
 #include "platform/pc/crt.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/battle_sites.hpp"
 #include "simulation/generation.hpp"
@@ -67,6 +69,49 @@ void copyDrawingToNextPicture() {
     }
 }
 
+// What the game holds that the user would lose at a stop: a loaded picture, or
+// one drawn in the editor (an empty field is nothing to keep).
+struct PictureInPlay {
+    bool loaded = false;
+    bool editorStarted = false;
+    bool editing = false;
+    // While the rule prompts run, the rules are half typed: the loaded ones count.
+    bool readingRules = false;
+    simulation::RuleSet rulesBefore{};
+};
+PictureInPlay inPlay;
+
+bool fieldIsEmpty(const simulation::Picture& p) {
+    for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
+        for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
+            if (p(x, y) != simulation::Empty) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Runs on a stop other than the normal end, after the stop's own lines.
+void keepPictureInPlay() {
+    // The editor draws into currentPicture; from then on nextPicture holds the
+    // generation last computed.
+    const simulation::Picture& p =
+        inPlay.editing ? simulation::currentPicture : simulation::nextPicture;
+    if (!inPlay.loaded && !(inPlay.editorStarted && !fieldIsEmpty(p))) {
+        return;
+    }
+    if (inPlay.readingRules) {
+        ruleSet = inPlay.rulesBefore;
+    }
+    std::string whyNot;
+    if (auto path = persistence::keepForRecovery(p, whyNot)) {
+        platform::writeStopWords("the picture is kept in '" + *path + "'");
+    } else {
+        platform::writeStopWords("the picture could not be kept: " + whyNot);
+    }
+}
+
 // Enter goes ahead of the keys already typed, so that it is the one that ends
 // the line the pause dialogue discards.
 void pressEnterNow() {
@@ -116,8 +161,11 @@ void startGraphics(bool pictureLoaded) {
         // Cells that never change are drawn by no generation.
         display::redrawWholePicture();
     } else {
+        inPlay.editorStarted = true;
+        inPlay.editing = true;
         display::editPicture(simulation::currentPicture);
         copyDrawingToNextPicture();
+        inPlay.editing = false;
     }
     display::blankHelpArea();
     display::drawRunLegend();
@@ -153,6 +201,8 @@ void readRuleSet() {
 }
 
 void playGame() {
+    inPlay = PictureInPlay{};
+    platform::setRescueHook(keepPictureInPlay);
     platform::ClrScr();
     simulation::createBattleSites();
     platform::WriteLn(Banner);
@@ -164,6 +214,7 @@ void playGame() {
     if (loadAnswer == 'y') {
         persistence::loadPicture(simulation::nextPicture);
         simulation::commitGeneration();
+        inPlay.loaded = true;
         if (askYesNo(Questions::ChangeOptions) != 'y') {
             simulation::optionsWanted = false;
         }
@@ -172,7 +223,10 @@ void playGame() {
         simulation::clearPicture(simulation::nextPicture);
     }
     if (simulation::optionsWanted) {
+        inPlay.rulesBefore = ruleSet;
+        inPlay.readingRules = true;
         readRuleSet();
+        inPlay.readingRules = false;
     }
 
     startGraphics(loadAnswer == 'y');
@@ -186,6 +240,7 @@ void playGame() {
     }
 
     simulation::releaseBattleSites();
+    platform::setRescueHook(nullptr);
 }
 
 }  // namespace morv::dialogue

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/pc/recovery_folder.hpp"
 #include "platform/pc/run_time.hpp"
 
 namespace morv::persistence {
@@ -82,6 +83,27 @@ void writePictureFile(const std::string& name, const simulation::Picture& p) {
         platform::Write(pictureFile, badRuleCharacter(*field));
     }
     platform::Close(pictureFile);
+}
+
+std::string pictureFileBytes(const simulation::Picture& p) {
+    std::string bytes;
+    bytes.reserve(PictureFileSize);
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            bytes += p(x, y);
+        }
+    }
+    for (std::int16_t* field : goodFields()) {
+        bytes += goodRuleCharacter(*field);
+    }
+    for (std::int16_t* field : badFields()) {
+        bytes += badRuleCharacter(*field);
+    }
+    return bytes;
+}
+
+std::optional<std::string> keepForRecovery(const simulation::Picture& p, std::string& whyNot) {
+    return platform::keepForRecovery(pictureFileBytes(p), whyNot);
 }
 
 void readPictureFile(const std::string& name, simulation::Picture& p) {
