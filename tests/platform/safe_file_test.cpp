@@ -1,0 +1,320 @@
+// The one path every written file takes: what each kind of target becomes
+// (regular file, symbolic link, FIFO, device, a file in a directory that
+// refuses new entries or renames), and what a kill in the middle leaves.
+#include "platform/pc/safe_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/capture/speaker_recording.hpp"
+#include "platform/pc/screen.hpp"
+#include "support/file_fixtures.hpp"
+
+namespace morv::platform {
+namespace {
+
+using morv::testing::exitCodeAsNobody;
+using morv::testing::readBytes;
+using morv::testing::ScratchDirectory;
+using morv::testing::writeBytes;
+using ::testing::ElementsAre;
+
+constexpr uid_t Nobody = 65534;
+
+struct stat statusOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+bool saveWhole(const std::string& name, const std::string& bytes) {
+    SafeFile file;
+    return file.open(name) && file.write(bytes) && file.commit();
+}
+
+// The ways a file is written, so that each target kind is tried with each.
+struct Writer {
+    const char* what;
+    std::function<bool(const std::string&)> write;
+    bool (*looksWritten)(const std::string& bytes);
+};
+
+const std::vector<Writer>& writers() {
+    static const std::vector<Writer> all{
+        {"a save", [](const std::string& name) { return saveWhole(name, "the new picture"); },
+         [](const std::string& bytes) { return bytes == "the new picture"; }},
+        {"a screenshot", [](const std::string& name) { return screen::writePng(name.c_str()); },
+         [](const std::string& bytes) { return bytes.starts_with("\x89PNG"); }},
+        {"a sound recording",
+         [](const std::string& name) {
+             if (!speakerRecording::start(name)) {
+                 return false;
+             }
+             speakerRecording::advance(10);
+             speakerRecording::finish();
+             return true;
+         },
+         [](const std::string& bytes) { return bytes.starts_with("RIFF"); }},
+    };
+    return all;
+}
+
+class SafeFileTargets : public ::testing::TestWithParam<std::size_t> {
+  protected:
+    const Writer& writer() const { return writers()[GetParam()]; }
+    ScratchDirectory scratch;
+};
+
+TEST_P(SafeFileTargets, ARegularFileIsReplacedAndKeepsItsModeAndOwner) {
+    const std::string name = scratch.file("picture");
+    writeBytes(name, "old");
+    ::chmod(name.c_str(), 0600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(name.c_str(), Nobody, Nobody), 0);
+    }
+    ASSERT_TRUE(writer().write(name)) << writer().what;
+    EXPECT_TRUE(writer().looksWritten(readBytes(name))) << writer().what;
+    const auto status = statusOf(name);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << writer().what << " keeps the mode";
+    if (root) {
+        EXPECT_EQ(status.st_uid, Nobody) << writer().what << " keeps the owner";
+    }
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+}
+
+TEST_P(SafeFileTargets, ASymbolicLinkStaysAndItsTargetIsReplaced) {
+    writeBytes(scratch.file("real"), "old");
+    std::filesystem::create_symlink("real", scratch.file("link"));
+    ASSERT_TRUE(writer().write(scratch.file("link"))) << writer().what;
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.file("link"))) << writer().what;
+    EXPECT_TRUE(writer().looksWritten(readBytes(scratch.file("real")))) << writer().what;
+    EXPECT_THAT(scratch.entries(), ElementsAre("link", "real"));
+}
+
+TEST_P(SafeFileTargets, AFifoStaysAFifoAndGetsTheBytes) {
+    const std::string pipe = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readBytes(pipe); });
+    const bool written = writer().write(pipe);
+    reader.join();
+    EXPECT_TRUE(written) << writer().what;
+    EXPECT_TRUE(writer().looksWritten(received)) << writer().what;
+    EXPECT_TRUE(S_ISFIFO(statusOf(pipe).st_mode)) << writer().what;
+    EXPECT_THAT(scratch.entries(), ElementsAre("pipe"));
+}
+
+TEST_P(SafeFileTargets, ADeviceNodeStaysADevice) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making device nodes needs root";
+    }
+    // Private copies of /dev/null and /dev/full.
+    const std::string null = scratch.file("null");
+    const std::string full = scratch.file("full");
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    EXPECT_TRUE(writer().write(null)) << writer().what;
+    writer().write(full);  // fails, or is given up, as the disk is full
+    for (const auto& device : {null, full}) {
+        const auto status = statusOf(device);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << writer().what << " replaced " << device;
+        EXPECT_EQ(status.st_size, 0) << device;
+    }
+    EXPECT_THAT(scratch.entries(), ElementsAre("full", "null"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, SafeFileTargets, ::testing::Range<std::size_t>(0, 3),
+                         [](const auto& info) {
+                             std::string name = writers()[info.param].what;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST(SafeFile, AFullDeviceFailsWithNoSpaceLeft) {
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    SafeFile file;
+    ASSERT_TRUE(file.open("/dev/full"));
+    EXPECT_EQ(file.method(), SafeFile::Method::Direct);
+    file.write("x");
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error(), ENOSPC);
+}
+
+TEST(SafeFile, TheTemporaryHasNoNameWhileItIsWritten) {
+    ScratchDirectory scratch;
+    writeBytes(scratch.file("picture"), "old");
+    SafeFile file;
+    ASSERT_TRUE(file.open(scratch.file("picture")));
+    EXPECT_EQ(file.method(), SafeFile::Method::Replace);
+    ASSERT_TRUE(file.write(std::string(100000, 'n')));  // more than is buffered
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+    EXPECT_EQ(readBytes(scratch.file("picture")), "old");
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readBytes(scratch.file("picture")), std::string(100000, 'n'));
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+}
+
+TEST(SafeFile, AbandonedOrDestroyedBeforeCommitChangesNothing) {
+    ScratchDirectory scratch;
+    writeBytes(scratch.file("picture"), "old");
+    {
+        SafeFile file;
+        ASSERT_TRUE(file.open(scratch.file("picture")));
+        file.write("new");
+    }
+    SafeFile file;
+    ASSERT_TRUE(file.open(scratch.file("fresh")));
+    file.write("new");
+    file.abandon();
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(readBytes(scratch.file("picture")), "old");
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+}
+
+TEST(SafeFile, ADirectoryIsNoTarget) {
+    ScratchDirectory scratch;
+    SafeFile file;
+    EXPECT_FALSE(file.open(scratch.path().string()));
+    EXPECT_EQ(file.error(), EISDIR);
+}
+
+// A directory that takes no new entry (as the user nobody), or a sticky one that
+// refuses to replace another user's file: a file that may be written is then
+// written in place, longer or shorter than before.
+struct InPlaceCase {
+    const char* what;
+    mode_t directoryMode;
+    const char* oldContent;
+    const char* newContent;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SafeFileInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(SafeFileInPlace, AWritableFileIsWrittenWhereItIs) {
+    const auto& c = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as nobody on root's files";
+    }
+    ScratchDirectory scratch;
+    const std::string dir = scratch.file("dir");
+    std::filesystem::create_directory(dir);
+    ::chmod(scratch.path().c_str(), 0755);
+    ::chmod(dir.c_str(), c.directoryMode);
+    const std::string name = dir + "/shared.mor";
+    writeBytes(name, c.oldContent);
+    ::chmod(name.c_str(), 0666);
+    const auto code = exitCodeAsNobody([&] {
+        SafeFile file;
+        if (!file.open(name) || !file.write(c.newContent) || !file.commit()) {
+            ::_exit(10 + (file.error() & 0x3F));
+        }
+        ::_exit(file.method() == SafeFile::Method::Closed ? 0 : 2);
+    });
+    if (!code) {
+        GTEST_SKIP() << "cannot run as nobody here";
+    }
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(readBytes(name), c.newContent) << c.what;
+    EXPECT_EQ(statusOf(name).st_uid, 0u) << "still root's file";
+    EXPECT_EQ(statusOf(name).st_mode & 07777, 0666u);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(left, ElementsAre("shared.mor")) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SafeFileInPlace,
+    ::testing::Values(
+        InPlaceCase{"read-only directory, shorter", 0755, "a longer old picture", "new"},
+        InPlaceCase{"read-only directory, longer", 0755, "old", "a longer new picture"},
+        InPlaceCase{"sticky directory, another user's file", 01777, "old picture", "new picture"},
+        InPlaceCase{"sticky directory, shorter", 01777, "a longer old picture", "new"}));
+
+// Saves killed at random moments: the target is always the whole old or the
+// whole new file, however the save writes it.
+struct KillCase {
+    const char* what;
+    bool asNobody;  // in a directory nobody may not write: written in place
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SafeFileKilled : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(SafeFileKilled, LeavesTheWholeOldOrTheWholeNewFile) {
+    const auto& c = GetParam();
+    if (c.asNobody && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as nobody";
+    }
+    ScratchDirectory scratch;
+    const std::string dir = scratch.file("dir");
+    std::filesystem::create_directory(dir);
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string name = dir + "/picture.mor";
+    const std::string oldPicture(10211, '1');
+    const std::string newPicture(10211, '2');
+    std::mt19937 random(12345);
+    constexpr int Kills = 20;
+    int old = 0;
+    int renewed = 0;
+    for (int i = 0; i < Kills; ++i) {
+        writeBytes(name, oldPicture);
+        ::chmod(name.c_str(), 0666);
+        ::chmod(dir.c_str(), c.asNobody ? 0755 : 0777);
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            if (c.asNobody && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+                ::_exit(120);
+            }
+            for (;;) {
+                saveWhole(name, newPicture);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        ::waitpid(saver, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string left = readBytes(name);
+        ASSERT_TRUE(left == oldPicture || left == newPicture)
+            << c.what << ": kill " << i << " left " << left.size() << " bytes";
+        (left == oldPicture ? old : renewed) += 1;
+    }
+    EXPECT_EQ(old + renewed, Kills);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SafeFileKilled,
+                         ::testing::Values(KillCase{"replaced by rename", false},
+                                           KillCase{"written in place", true}),
+                         [](const auto& info) {
+                             return info.param.asNobody ? "InPlace" : "Replace";
+                         });
+
+}  // namespace
+}  // namespace morv::platform
