@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
 #include "display/editor.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
@@ -118,27 +120,42 @@ void pressEnterNow() {
     platform::keyboard::pushKeyFirst(Enter);
 }
 
-void runCycle() {
+// The generations shown since the game started, across pauses.
+std::int64_t generationsShown = 0;
+
+void runCycle(bool runStarts) {
     simulation::computeGeneration();
     display::redrawChangedCells();
+    platform::FrameInfo frame{platform::FrameKind::Generation, generationsShown + 1, runStarts, {}};
+    if (platform::frameCountsWanted()) {
+        frame.counts = countGeneration();
+    }
     simulation::commitGeneration();
+    ++generationsShown;
+    platform::finishFrame(frame);
 }
 
-// Generations until a key waits; the key is left for the pause dialogue.
+void showStartingPicture() {
+    platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
+    if (platform::frameCountsWanted()) {
+        frame.counts = countStartingPicture();
+    }
+    platform::finishFrame(frame);
+}
+
+// Generations until a key waits; the key is left for the pause dialogue. A run
+// that pauses by itself after a number of generations tests no key unless
+// someone watches it: a script's keys typed ahead wait for the pause.
 void runGenerations() {
-    if (pauseAfter > 0) {
-        // Each generation is still shown and paced; keys typed meanwhile wait.
-        for (long generation = 0; generation < pauseAfter; ++generation) {
-            platform::refreshScreen();
-            runCycle();
+    const bool counted = pauseAfter > 0;
+    const bool keyPauses = !counted || platform::runIsWatched();
+    for (long generation = 0; !counted || generation < pauseAfter; ++generation) {
+        if (keyPauses && platform::KeyPressed()) {
+            return;
         }
-        platform::refreshScreen();
-        pressEnterNow();
-        return;
+        runCycle(generation == 0);
     }
-    while (!platform::KeyPressed()) {
-        runCycle();
-    }
+    pressEnterNow();
 }
 
 // Returns true when the user wants to go on.
@@ -169,6 +186,7 @@ void startGraphics(bool pictureLoaded) {
     }
     display::blankHelpArea();
     display::drawRunLegend();
+    showStartingPicture();
 }
 
 }  // namespace
@@ -203,6 +221,7 @@ void readRuleSet() {
 void playGame() {
     inPlay = PictureInPlay{};
     platform::setRescueHook(keepPictureInPlay);
+    generationsShown = 0;
     platform::ClrScr();
     simulation::createBattleSites();
     platform::WriteLn(Banner);

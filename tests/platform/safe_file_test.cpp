@@ -20,8 +20,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
-#include "platform/pc/screen.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::platform {
@@ -57,15 +57,16 @@ const std::vector<Writer>& writers() {
     static const std::vector<Writer> all{
         {"a save", [](const std::string& name) { return saveWhole(name, "the new picture"); },
          [](const std::string& bytes) { return bytes == "the new picture"; }},
-        {"a screenshot", [](const std::string& name) { return screen::writePng(name.c_str()); },
+        {"a screenshot", [](const std::string& name) { return capture::writePng(name.c_str()); },
          [](const std::string& bytes) { return bytes.starts_with("\x89PNG"); }},
         {"a sound recording",
          [](const std::string& name) {
-             if (!speakerRecording::start(name)) {
+             capture::SpeakerRecorder recorder(name);
+             if (!recorder.recording()) {
                  return false;
              }
-             speakerRecording::advance(10);
-             speakerRecording::finish();
+             recorder.timePassed(10);
+             recorder.finish();
              return true;
          },
          [](const std::string& bytes) { return bytes.starts_with("RIFF"); }},

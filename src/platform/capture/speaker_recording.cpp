@@ -1,26 +1,14 @@
 #include "platform/capture/speaker_recording.hpp"
 
-#include <array>
 #include <cstring>
-#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "platform/pc/run_time.hpp"
-#include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
 
-namespace morv::platform::speakerRecording {
+namespace morv::platform::capture {
 
 namespace {
-
-// Written through a temporary that becomes the file when the recording is
-// complete; a FIFO or a device gets the samples as they come.
-std::unique_ptr<SafeFile> file;
-std::string filePath;
-std::uint16_t toneHz = 0;
-double phase = 0.0;  // fraction of the current period
-std::uint64_t elapsedMs = 0;
-std::uint64_t samplesWritten = 0;
 
 void putLittleEndian(std::vector<unsigned char>& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) {
@@ -47,110 +35,99 @@ std::vector<unsigned char> header(std::uint32_t dataBytes) {
     putLittleEndian(bytes, 16, 4);  // size of the format chunk
     putLittleEndian(bytes, 1, 2);   // PCM
     putLittleEndian(bytes, 1, 2);   // mono
-    putLittleEndian(bytes, SampleRate, 4);
-    putLittleEndian(bytes, SampleRate * 2, 4);  // bytes a second
-    putLittleEndian(bytes, 2, 2);               // bytes a sample frame
-    putLittleEndian(bytes, 16, 2);              // bits a sample
+    putLittleEndian(bytes, SpeakerRecorder::SampleRate, 4);
+    putLittleEndian(bytes, SpeakerRecorder::SampleRate * 2, 4);  // bytes a second
+    putLittleEndian(bytes, 2, 2);                                // bytes a sample frame
+    putLittleEndian(bytes, 16, 2);                               // bits a sample
     tag("data");
     putLittleEndian(bytes, dataBytes, 4);
     return bytes;
 }
 
-std::string_view asText(const std::vector<unsigned char>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-bool writeBytes(const std::vector<unsigned char>& bytes) {
-    return file->write(asText(bytes));
-}
-
-// A recording that cannot be written is given up, not the program.
-void abandon() {
-    writeStandardError("morv: the sound recording " + filePath +
-                       " could not be written: " + std::strerror(file->error()));
-    file.reset();
-}
-
-std::int16_t nextSample() {
-    if (toneHz == 0) {
-        return 0;
-    }
-    const std::int16_t sample = phase < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
-    phase += static_cast<double>(toneHz) / SampleRate;
-    if (phase >= 1.0) {
-        phase -= 1.0;
-    }
-    return sample;
+std::string_view asText(const void* bytes, std::size_t size) {
+    return {static_cast<const char*>(bytes), size};
 }
 
 }  // namespace
 
-bool start(const std::string& path, int* error) {
-    file = std::make_unique<SafeFile>();
-    if (!file->open(path)) {
-        if (error != nullptr) {
-            *error = file->error();
-        }
-        file.reset();
-        return false;
-    }
-    filePath = path;
-    toneHz = 0;
-    phase = 0.0;
-    elapsedMs = 0;
-    samplesWritten = 0;
-    const bool streamed = file->method() == SafeFile::Method::Direct;
-    if (!writeBytes(header(streamed ? UnknownLength : 0))) {
-        abandon();
-        return false;
-    }
-    addExitHook(finish);
-    return true;
-}
-
-bool active() {
-    return file != nullptr;
-}
-
-void setTone(std::uint16_t hz) {
-    if (hz != toneHz) {
-        phase = 0.0;
-    }
-    toneHz = hz;
-}
-
-void advance(std::uint16_t ms) {
-    if (file == nullptr) {
+SpeakerRecorder::SpeakerRecorder(std::string path) : path_(std::move(path)) {
+    if (!file_.open(path_)) {
+        error_ = file_.error();
         return;
     }
-    elapsedMs += ms;
+    const bool streamed = file_.method() == SafeFile::Method::Direct;
+    const std::vector<unsigned char> bytes = header(streamed ? UnknownLength : 0);
+    if (!writeBytes(bytes.data(), bytes.size())) {
+        abandon();
+    }
+}
+
+SpeakerRecorder::~SpeakerRecorder() {
+    finish();
+}
+
+bool SpeakerRecorder::writeBytes(const void* bytes, std::size_t size) {
+    return file_.write(asText(bytes, size));
+}
+
+// A recording that cannot be written is given up, not the program.
+void SpeakerRecorder::abandon() {
+    error_ = file_.error();
+    writeStandardError("morv: the sound recording " + path_ +
+                       " could not be written: " + std::strerror(error_));
+    file_.abandon();
+}
+
+std::int16_t SpeakerRecorder::nextSample() {
+    if (toneHz_ == 0) {
+        return 0;
+    }
+    const std::int16_t sample = phase_ < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
+    phase_ += static_cast<double>(toneHz_) / SampleRate;
+    if (phase_ >= 1.0) {
+        phase_ -= 1.0;
+    }
+    return sample;
+}
+
+void SpeakerRecorder::toneChanged(std::uint16_t hz) {
+    if (hz != toneHz_) {
+        phase_ = 0.0;
+    }
+    toneHz_ = hz;
+}
+
+void SpeakerRecorder::timePassed(std::uint16_t ms) {
+    if (!file_.isOpen()) {
+        return;
+    }
+    elapsedMs_ += ms;
     // The sample count follows the total time, so rounding never accumulates.
-    const std::uint64_t target = elapsedMs * SampleRate / 1000;
+    const std::uint64_t target = elapsedMs_ * SampleRate / 1000;
     std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(target - samplesWritten) * 2);
-    for (; samplesWritten < target; ++samplesWritten) {
+    bytes.reserve(static_cast<std::size_t>(target - samplesWritten_) * 2);
+    for (; samplesWritten_ < target; ++samplesWritten_) {
         putLittleEndian(bytes, static_cast<std::uint16_t>(nextSample()), 2);
     }
-    if (!writeBytes(bytes)) {
+    if (!writeBytes(bytes.data(), bytes.size())) {
         abandon();
     }
 }
 
-void finish() {
-    if (file == nullptr) {
+void SpeakerRecorder::finish() {
+    if (!file_.isOpen()) {
         return;
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samplesWritten * 2);
-    if (file->method() != SafeFile::Method::Direct &&
-        !file->overwrite(0, asText(header(dataBytes)))) {
+    const auto dataBytes = static_cast<std::uint32_t>(samplesWritten_ * 2);
+    const std::vector<unsigned char> bytes = header(dataBytes);
+    if (file_.method() != SafeFile::Method::Direct &&
+        !file_.overwrite(0, asText(bytes.data(), bytes.size()))) {
         abandon();
         return;
     }
-    if (!file->commit()) {
+    if (!file_.commit()) {
         abandon();
-        return;
     }
-    file.reset();
 }
 
-}  // namespace morv::platform::speakerRecording
+}  // namespace morv::platform::capture

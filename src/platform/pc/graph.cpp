@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/start.hpp"
 #include "platform/pc/font.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
-#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 
@@ -35,7 +34,6 @@ std::int16_t lastResult = grOk;
 std::string lastFailure;
 std::int16_t enteredMode = VGAHi;
 bool initialised = false;
-bool exitHookRegistered = false;
 std::optional<PsfFont> textFont;
 
 bool onScreen(int x, int y) {
@@ -150,22 +148,6 @@ void enterGraphicsMode() {
     frontEnd().displayModeChanged();
 }
 
-void writeScreenshot() {
-    const std::string& file = platformOptions.screenshotFile;
-    if (file.empty()) {
-        return;
-    }
-    if (!screen::writePng(file.c_str())) {
-        writeStandardError("morv: the screenshot " + file + " could not be written");
-    }
-}
-
-void writeScreenshotOnExit() {
-    if (screen::displayMode == screen::DisplayMode::Graphics) {
-        writeScreenshot();
-    }
-}
-
 }  // namespace
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
@@ -181,7 +163,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
         lastResult = grInvalidMode;
         return;
     }
-    const std::string fontPath = platformOptions.fontDirectory + "/" + TextFontFile;
+    const std::string fontPath = fontDirectory() + "/" + TextFontFile;
     errno = 0;
     std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font) {
@@ -195,10 +177,6 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
     initialised = true;
     enteredMode = mode;
     lastResult = grOk;
-    if (!exitHookRegistered) {
-        exitHookRegistered = true;
-        addExitHook(writeScreenshotOnExit);
-    }
     enterGraphicsMode();
 }
 
@@ -342,7 +320,7 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
 
 void RestoreCrtMode() {
     if (screen::displayMode == screen::DisplayMode::Graphics) {
-        writeScreenshot();
+        observers::leavingGraphics();
     }
     screen::displayMode = screen::DisplayMode::Text;
     screen::clearText();

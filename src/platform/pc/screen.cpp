@@ -1,13 +1,6 @@
 #include "platform/pc/screen.hpp"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::screen {
 
@@ -69,55 +62,6 @@ void putCharacter(std::uint8_t character) {
     }
 }
 
-void silentError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-void silentWarning(png_structp, png_const_charp) {}
-
-void appendToString(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), length);
-}
-void flushNothing(png_structp) {}
-
-// Kept free of C++ objects: a libpng error leaves it through longjmp.
-bool encodePng(std::string* bytes, const std::uint8_t* rgbRows) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, bytes, appendToString, flushNothing);
-    png_set_IHDR(png, info, GraphWidth, GraphHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < GraphHeight; ++y) {
-        png_write_row(png, rgbRows + static_cast<std::size_t>(y) * GraphWidth * 3);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-std::vector<std::uint8_t> framebufferAsRgb() {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(framebuffer.size() * 3);
-    for (std::uint8_t colour : framebuffer) {
-        const Rgb& c = Palette[colour & 0x0F];
-        rgb.insert(rgb.end(), {c.r, c.g, c.b});
-    }
-    return rgb;
-}
-
 }  // namespace
 
 void putText(std::string_view text) {
@@ -130,16 +74,6 @@ void clearText() {
     textCells.fill(Blank);
     cursorColumn = 0;
     cursorRow = 0;
-}
-
-bool writePng(const char* path) {
-    const std::vector<std::uint8_t> rgb = framebufferAsRgb();
-    std::string bytes;
-    if (!encodePng(&bytes, rgb.data())) {
-        return false;
-    }
-    SafeFile file;
-    return file.open(path) && file.write(bytes) && file.commit();
 }
 
 }  // namespace morv::platform::screen
