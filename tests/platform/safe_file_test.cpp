@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -190,6 +192,32 @@ TEST(SafeFile, AbandonedOrDestroyedBeforeCommitChangesNothing) {
     EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
 }
 
+TEST(SafeFile, ANamedTemporaryIsRemovedOnEveryWayOut) {
+    ScratchDirectory scratch;
+    writeBytes(scratch.file("picture"), "old");
+    SafeFile::useNamedTemporaries(true);
+    {
+        SafeFile file;
+        ASSERT_TRUE(file.open(scratch.file("picture")));
+        file.write("new");
+        EXPECT_EQ(scratch.entries().size(), 2u) << "the temporary has a name";
+    }
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture")) << "destroyed before commit";
+    EXPECT_EXIT(
+        {
+            SafeFile file;
+            file.open(scratch.file("picture"));
+            file.write("new");
+            Halt(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture")) << "the program ended before commit";
+    ASSERT_TRUE(saveWhole(scratch.file("picture"), "new"));
+    SafeFile::useNamedTemporaries(false);
+    EXPECT_EQ(readBytes(scratch.file("picture")), "new");
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+}
+
 TEST(SafeFile, ADirectoryIsNoTarget) {
     ScratchDirectory scratch;
     SafeFile file;
@@ -255,11 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"sticky directory, another user's file", 01777, "old picture", "new picture"},
         InPlaceCase{"sticky directory, shorter", 01777, "a longer old picture", "new"}));
 
-// Saves killed at random moments: the target is always the whole old or the
-// whole new file, however the save writes it.
+// Saves killed at random moments: a replaced target is always the whole old or
+// the whole new file; one written in place is never cut short.
 struct KillCase {
     const char* what;
     bool asNobody;  // in a directory nobody may not write: written in place
+    bool namedTemporaries;
 };
 
 void PrintTo(const KillCase& c, std::ostream* out) {
@@ -268,7 +297,7 @@ void PrintTo(const KillCase& c, std::ostream* out) {
 
 class SafeFileKilled : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(SafeFileKilled, LeavesTheWholeOldOrTheWholeNewFile) {
+TEST_P(SafeFileKilled, NeverLeavesAShortFile) {
     const auto& c = GetParam();
     if (c.asNobody && ::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as nobody";
@@ -281,7 +310,11 @@ TEST_P(SafeFileKilled, LeavesTheWholeOldOrTheWholeNewFile) {
     const std::string oldPicture(10211, '1');
     const std::string newPicture(10211, '2');
     std::mt19937 random(12345);
-    constexpr int Kills = 20;
+    // MORV_SAVE_KILLS raises the count for a longer attack.
+    const char* wanted = std::getenv("MORV_SAVE_KILLS");
+    const int Kills = wanted != nullptr ? std::atoi(wanted) : 20;
+    int leftBehind = 0;
+    int mixed = 0;
     int old = 0;
     int renewed = 0;
     for (int i = 0; i < Kills; ++i) {
@@ -293,6 +326,7 @@ TEST_P(SafeFileKilled, LeavesTheWholeOldOrTheWholeNewFile) {
             if (c.asNobody && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
                 ::_exit(120);
             }
+            SafeFile::useNamedTemporaries(c.namedTemporaries);
             for (;;) {
                 saveWhole(name, newPicture);
             }
@@ -303,18 +337,44 @@ TEST_P(SafeFileKilled, LeavesTheWholeOldOrTheWholeNewFile) {
         ::waitpid(saver, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
         const std::string left = readBytes(name);
-        ASSERT_TRUE(left == oldPicture || left == newPicture)
-            << c.what << ": kill " << i << " left " << left.size() << " bytes";
-        (left == oldPicture ? old : renewed) += 1;
+        ASSERT_EQ(left.size(), oldPicture.size()) << c.what << ": kill " << i;
+        if (left == oldPicture || left == newPicture) {
+            (left == oldPicture ? old : renewed) += 1;
+        } else {
+            // The kernel ends a write at a page when SIGKILL comes: the one
+            // write over the old bytes may stop there, the new head before the
+            // old tail. A replaced file is never mixed.
+            ASSERT_TRUE(c.asNobody) << c.what << ": kill " << i << " left a mixed file";
+            const std::size_t head = left.find_first_not_of('2');
+            EXPECT_EQ(head % static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), 0u);
+            EXPECT_EQ(left.substr(head), oldPicture.substr(head)) << "kill " << i;
+            ++mixed;
+        }
+        // Nothing runs at SIGKILL: a temporary with a name stays behind.
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path() != name) {
+                ++leftBehind;
+                std::filesystem::remove(entry.path());
+            }
+        }
     }
-    EXPECT_EQ(old + renewed, Kills);
+    EXPECT_EQ(old + renewed + mixed, Kills);
+    if (c.asNobody) {
+        EXPECT_EQ(leftBehind, 0) << "writing in place makes no other file";
+    }
+    std::cout << c.what << ": " << Kills << " kills, old file " << old << ", new file " << renewed
+              << ", new head and old tail " << mixed << ", temporaries left " << leftBehind << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafeFileKilled,
-                         ::testing::Values(KillCase{"replaced by rename", false},
-                                           KillCase{"written in place", true}),
+                         ::testing::Values(KillCase{"replaced by rename", false, false},
+                                           KillCase{"replaced by rename, named temporary", false,
+                                                    true},
+                                           KillCase{"written in place", true, false}),
                          [](const auto& info) {
-                             return info.param.asNobody ? "InPlace" : "Replace";
+                             return info.param.asNobody           ? "InPlace"
+                                    : info.param.namedTemporaries ? "ReplaceNamed"
+                                                                  : "Replace";
                          });
 
 }  // namespace

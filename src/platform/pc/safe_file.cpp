@@ -34,6 +34,7 @@ struct PendingSlot {
 };
 std::array<PendingSlot, 16> pendingSlots;
 bool exitHookRegistered = false;
+bool namedTemporariesOnly = false;
 
 void trackTemporary(const std::string& name) {
     if (!exitHookRegistered) {
@@ -147,6 +148,10 @@ void removePendingTemporaries() noexcept {
     }
 }
 
+void SafeFile::useNamedTemporaries(bool named) {
+    namedTemporariesOnly = named;
+}
+
 SafeFile::~SafeFile() {
     abandon();
 }
@@ -222,7 +227,8 @@ bool SafeFile::open(const std::string& name) {
 
 bool SafeFile::openTemporary(bool targetExists) {
     const std::string directory = directoryOf(target_);
-    fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    fd_ =
+        namedTemporariesOnly ? -1 : ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     anonymous_ = fd_ >= 0;
     if (fd_ < 0) {
         // Some file systems cannot make a file without a name.

@@ -56,6 +56,10 @@ class SafeFile {
     // Drops what was written; the target stays as it was.
     void abandon();
 
+    // Makes every temporary a named one, as on a file system that cannot make
+    // a file without a name (so that this way can be tried anywhere).
+    static void useNamedTemporaries(bool named);
+
     bool isOpen() const { return method_ != Method::Closed; }
     Method method() const { return method_; }
     // The errno of the first failure, 0 when nothing failed.
