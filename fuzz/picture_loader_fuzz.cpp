@@ -10,8 +10,8 @@
 #include <string>
 
 #include "persistence/picture_file.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 
 namespace {
@@ -32,6 +32,7 @@ bool stopHookRegistered = false;
 // throws instead, so the stop comes back here with its message.
 void interceptStops() {
     morv::platform::setRuntimeErrorWriter([](const std::string& line) { lastErrorLine = line; });
+    morv::platform::setStopWordsWriter([](const std::string&) {});
     if (!stopHookRegistered) {
         stopHookRegistered = true;
         morv::platform::addExitHook([] {
