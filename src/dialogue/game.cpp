@@ -24,8 +24,6 @@ namespace {
 
 using simulation::ruleSet;
 
-constexpr std::uint8_t Enter = 13;
-
 struct RulePrompt {
     std::string_view question;
     std::string_view range;
@@ -117,7 +115,7 @@ void keepPictureInPlay() {
 // Enter goes ahead of the keys already typed, so that it is the one that ends
 // the line the pause dialogue discards.
 void pressEnterNow() {
-    platform::keyboard::pushKeyFirst(Enter);
+    platform::keyboard::pushKeyFirst(platform::CharacterCodes::Enter);
 }
 
 // The generations shown since the game started, across pauses.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/safe_file.hpp"
@@ -94,7 +95,8 @@ std::string inWords(Doing doing, const std::string& name) {
 
 void Assign(TextFile& file, std::string_view name) {
     file = TextFile{};
-    file.name = std::string(name);
+    // Typed in code page 850; the system's file names are UTF-8.
+    file.name = codePage::utf8FromCp850(name);
     file.console = name.empty();
 }
 
