@@ -3,18 +3,81 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::terminal {
 
 namespace {
 
-// The terminal as found, put back on every way out, signal handlers included.
+// The terminal as found, put back on every way out, signal handlers included,
+// and the raw modes, taken again after a stop.
 termios savedTerminal{};
+termios rawTerminal{};
 volatile std::sig_atomic_t rawTerminalFd = -1;
+volatile std::sig_atomic_t stoppedTerminalFd = -1;
+volatile std::sig_atomic_t redrawWanted = 0;
+
+// The signals whose default action ends the program at once (with a core for
+// some): the terminal goes back first.
+constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGSEGV, SIGUSR1,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+struct sigaction previousFatal[NSIG];
+
+// Safe in a signal handler: tcsetattr, sigaction and raise all are.
+void onFatal(int signalNumber) {
+    restore();
+    removePendingTemporaries();
+    // The disposition found at the start (the default, or a sanitizer's) takes
+    // the signal as it comes again when this handler returns.
+    ::sigaction(signalNumber, &previousFatal[signalNumber], nullptr);
+    ::raise(signalNumber);
+}
+
+// Ctrl+Z or SIGTSTP: the terminal as found while stopped, raw again after.
+void onStop(int) {
+    const int savedErrno = errno;
+    const int fd = rawTerminalFd;
+    if (fd >= 0) {
+        ::tcsetattr(fd, TCSANOW, &savedTerminal);
+        stoppedTerminalFd = fd;
+        rawTerminalFd = -1;
+    }
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    // An orphaned job is not stopped: it goes on, raw as before.
+    if (const int stopped = stoppedTerminalFd; stopped >= 0) {
+        ::tcsetattr(stopped, TCSANOW, &rawTerminal);
+        rawTerminalFd = stopped;
+        stoppedTerminalFd = -1;
+    }
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    const int fd = stoppedTerminalFd;
+    if (fd >= 0 && ::tcsetattr(fd, TCSANOW, &rawTerminal) == 0) {
+        rawTerminalFd = fd;
+        stoppedTerminalFd = -1;
+    }
+    redrawWanted = 1;
+    errno = savedErrno;
+}
 
 // Ctrl-Break from outside; a second one while the first waits ends at once.
 void onInterrupt(int) {
@@ -42,6 +105,8 @@ struct PreviousHandlers {
     struct sigaction termination {};
     struct sigaction hangUp {};
     struct sigaction brokenPipe {};
+    struct sigaction terminalStop {};
+    struct sigaction continued {};
 };
 
 PreviousHandlers previousHandlers;
@@ -58,9 +123,22 @@ void installSignalHandlers() {
     action.sa_handler = onTermination;
     ::sigaction(SIGTERM, &action, &previousHandlers.termination);
     ::sigaction(SIGHUP, &action, &previousHandlers.hangUp);
+    action.sa_handler = onStop;
+    ::sigaction(SIGTSTP, &action, &previousHandlers.terminalStop);
+    action.sa_handler = onContinue;
+    ::sigaction(SIGCONT, &action, &previousHandlers.continued);
     // A reader that went away shows as a failed write, which ends the program in order.
     action.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &action, &previousHandlers.brokenPipe);
+    for (int signalNumber : FatalSignals) {
+        struct sigaction fatal {};
+        sigemptyset(&fatal.sa_mask);
+        fatal.sa_handler = onFatal;
+        ::sigaction(signalNumber, &fatal, &previousFatal[signalNumber]);
+        if (previousFatal[signalNumber].sa_handler == SIG_IGN) {
+            ::sigaction(signalNumber, &previousFatal[signalNumber], nullptr);  // stays ignored
+        }
+    }
 }
 
 void restoreSignalHandlers() {
@@ -68,13 +146,19 @@ void restoreSignalHandlers() {
     ::sigaction(SIGTERM, &previousHandlers.termination, nullptr);
     ::sigaction(SIGHUP, &previousHandlers.hangUp, nullptr);
     ::sigaction(SIGPIPE, &previousHandlers.brokenPipe, nullptr);
+    ::sigaction(SIGTSTP, &previousHandlers.terminalStop, nullptr);
+    ::sigaction(SIGCONT, &previousHandlers.continued, nullptr);
+    for (int signalNumber : FatalSignals) {
+        ::sigaction(signalNumber, &previousFatal[signalNumber], nullptr);
+    }
 }
 
 void enterRawMode(int fd) {
     if (::isatty(fd) == 0 || ::tcgetattr(fd, &savedTerminal) != 0) {
         return;
     }
-    termios raw = savedTerminal;
+    termios& raw = rawTerminal;
+    raw = savedTerminal;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cflag |= CS8;
@@ -112,6 +196,36 @@ void restore() {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);
         rawTerminalFd = -1;
     }
+    stoppedTerminalFd = -1;
+}
+
+bool raw() {
+    return rawTerminalFd >= 0;
+}
+
+void suspend() {
+    // The whole job stops, as the terminal's own Ctrl+Z would stop it.
+    ::kill(0, SIGTSTP);
+}
+
+bool takeRedraw() {
+    if (redrawWanted == 0) {
+        return false;
+    }
+    redrawWanted = 0;
+    return true;
+}
+
+void letSignalKeysThrough(bool through) {
+    const int fd = rawTerminalFd;
+    if (fd < 0) {
+        return;
+    }
+    termios modes = rawTerminal;
+    if (through) {
+        modes.c_lflag |= ISIG;
+    }
+    ::tcsetattr(fd, TCSANOW, &modes);
 }
 
 }  // namespace morv::platform::terminal

@@ -75,6 +75,10 @@ const std::string& whyInputEnded() {
     return endReason();
 }
 
+std::size_t waitingKeys() {
+    return queue().size();
+}
+
 bool hasKey() {
     return !queue().empty();
 }

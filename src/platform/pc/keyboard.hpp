@@ -1,6 +1,7 @@
 #pragma once
 // The queue of PC keys between the front end and the program: a character, or 0
 // followed by the PC scan code of a key without a character.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ const std::string& whyInputEnded();
 
 bool hasKey();
 std::uint8_t popKey();
+
+// A front end takes in no more while this many keys wait, and reads on once
+// they are taken: typed-ahead input waits in its pipe or terminal, not here.
+constexpr std::size_t WaitingKeysWanted = 256;
+std::size_t waitingKeys();
 // True for a pending Ctrl-Break or termination request.
 bool breakPending();
 bool inputEnded();

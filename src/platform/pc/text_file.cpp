@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/pc/code_page.hpp"
+#include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/safe_file.hpp"
@@ -91,6 +92,30 @@ std::string inWords(Doing doing, const std::string& name) {
     runtimeError(code, inWords(doing, file.name) + ": " + std::strerror(osError), where);
 }
 
+// Opening a FIFO waits for its other end, as long as that takes; Ctrl-C keeps
+// working meanwhile.
+class OpenMayWait {
+  public:
+    explicit OpenMayWait(const std::string& name) {
+        struct stat status {};
+        waits_ = ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+                 !S_ISDIR(status.st_mode);
+        if (waits_) {
+            frontEnd().systemCallMayWait(true);
+        }
+    }
+    ~OpenMayWait() {
+        if (waits_) {
+            frontEnd().systemCallMayWait(false);
+        }
+    }
+    OpenMayWait(const OpenMayWait&) = delete;
+    OpenMayWait& operator=(const OpenMayWait&) = delete;
+
+  private:
+    bool waits_ = false;
+};
+
 }  // namespace
 
 void Assign(TextFile& file, std::string_view name) {
@@ -106,12 +131,15 @@ void Reset(TextFile& file) {
         return;
     }
     int fd = -1;
-    for (;;) {
-        fd = ::open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd >= 0 || errno != EINTR) {
-            break;
+    {
+        const OpenMayWait waiting(file.name);
+        for (;;) {
+            fd = ::open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd >= 0 || errno != EINTR) {
+                break;
+            }
+            endIfInterrupted(errno);  // a FIFO waits for its writer; other signals let it wait on
         }
-        endIfInterrupted(errno);  // a FIFO waits for its writer; other signals let it wait on
     }
     if (fd < 0) {
         failFile(file, errno, Doing::OpenForReading);
@@ -139,6 +167,7 @@ void Rewrite(TextFile& file) {
     if (file.console) {
         return;
     }
+    const OpenMayWait waiting(file.name);
     while (!file.output.open(file.name)) {
         if (file.output.error() != EINTR) {
             failFile(file, file.output.error(), Doing::OpenForWriting);
