@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "persistence/picture_file.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/battle_sites.hpp"
 #include "simulation/generation.hpp"
@@ -76,6 +78,7 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
 void runGenerations(std::uint64_t generations) {
     simulation::createBattleSites();
     for (std::uint64_t i = 0; i < generations; ++i) {
+        platform::keyboard::checkBreak();
         simulation::computeGeneration();
         simulation::commitGeneration();
     }
@@ -90,11 +93,15 @@ int runStepCommand(int argc, char** argv) {
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
+    // A signal ends the command between generations, or after a save that
+    // was already under way, as it ends the game.
+    const platform::CommandSignals signals;
     simulation::insurrectionOff = arguments->noInsurrection;
     persistence::readPictureFile(arguments->input, simulation::nextPicture);
     simulation::commitGeneration();
     runGenerations(arguments->generations);
     persistence::writePictureFile(arguments->output, simulation::currentPicture);
+    platform::keyboard::checkBreak();
     return 0;
 }
 

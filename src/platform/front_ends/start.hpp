@@ -3,6 +3,7 @@
 // end and the recorders are built here, each handed its options.
 #include <string>
 
+#include "platform/front_ends/terminal.hpp"
 #include "platform/pc/font.hpp"
 
 namespace morv::platform {
@@ -17,6 +18,14 @@ struct PlatformOptions {
     int speed =
         0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
+};
+
+// For a command without a screen (morv step), while it lives: Ctrl-C, SIGTERM
+// and SIGHUP end the command in order at its next keyboard::checkBreak (its
+// temporaries removed), and a reader that went away is a failed write.
+class CommandSignals {
+  private:
+    terminal::Hold hold_{-1};  // no terminal in raw mode, only the signals
 };
 
 // Starts the console, keyboard, speaker, the chosen front end and the recorders

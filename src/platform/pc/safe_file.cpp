@@ -73,13 +73,20 @@ std::string resolveLinks(const std::string& name) {
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return path;
         }
-        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        auto length = ::readlink(path.c_str(), target.data(), target.size());
+        // A link to a pipe or a device (/dev/stdout) is opened as it is: what
+        // it names may be no path at all.
+        struct stat target {};
+        if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+            !S_ISDIR(target.st_mode)) {
+            return path;
+        }
+        std::string linked(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        auto length = ::readlink(path.c_str(), linked.data(), linked.size());
         if (length < 0) {
             return path;
         }
-        target.resize(static_cast<std::size_t>(length));
-        path = (target.starts_with('/') ? target : directoryOf(path) + "/" + target);
+        linked.resize(static_cast<std::size_t>(length));
+        path = (linked.starts_with('/') ? linked : directoryOf(path) + "/" + linked);
     }
     return path;  // a loop: the open reports it
 }
