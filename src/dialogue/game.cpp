@@ -14,15 +14,15 @@
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::dialogue {
 
 namespace {
 
-using simulation::ruleSet;
+// The game's one field.
+simulation::World theWorld;
 
 struct RulePrompt {
     std::string_view question;
@@ -30,8 +30,8 @@ struct RulePrompt {
     std::array<std::int16_t*, 2> fields;  // the second is null for a single number
 };
 
-const std::array<RulePrompt, 6>& rulePrompts() {
-    static const std::array<RulePrompt, 6> prompts{{
+std::array<RulePrompt, 6> rulePrompts(simulation::RuleSet& ruleSet) {
+    return {{
         {"Give the existence interval of the life of the goods",
          " ( Between 0 and 8 ) :",
          {&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax}},
@@ -51,7 +51,6 @@ const std::array<RulePrompt, 6>& rulePrompts() {
          " ( Between 1 and 8 ) :",
          {&ruleSet.badMilitaryNeed, nullptr}},
     }};
-    return prompts;
 }
 
 // 16-bit negation, which wraps: -32768 stays -32768.
@@ -61,10 +60,10 @@ std::int16_t negated(std::int16_t value) {
 
 // The editor draws into currentPicture only; nextPicture takes the drawing so
 // that a pause before the first generation saves and shows what was drawn.
-void copyDrawingToNextPicture() {
+void copyDrawingToNextPicture(simulation::World& world) {
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            simulation::nextPicture(x, y) = simulation::currentPicture(x, y);
+            world.nextPicture(x, y) = world.currentPicture(x, y);
         }
     }
 }
@@ -73,8 +72,8 @@ void copyDrawingToNextPicture() {
 // one drawn in the editor (an empty field is nothing to keep).
 struct PictureInPlay {
     bool loaded = false;
-    bool editorStarted = false;
     bool editing = false;
+    bool drawn = false;  // the editor ended with something on the field
     // While the rule prompts run, the rules are half typed: the loaded ones count.
     bool readingRules = false;
     simulation::RuleSet rulesBefore{};
@@ -96,16 +95,14 @@ bool fieldIsEmpty(const simulation::Picture& p) {
 void keepPictureInPlay() {
     // The editor draws into currentPicture; from then on nextPicture holds the
     // generation last computed.
-    const simulation::Picture& p =
-        inPlay.editing ? simulation::currentPicture : simulation::nextPicture;
-    if (!inPlay.loaded && !(inPlay.editorStarted && !fieldIsEmpty(p))) {
+    const simulation::Picture& p = inPlay.editing ? theWorld.currentPicture : theWorld.nextPicture;
+    const bool drawn = inPlay.editing ? !fieldIsEmpty(p) : inPlay.drawn;
+    if (!inPlay.loaded && !drawn) {
         return;
     }
-    if (inPlay.readingRules) {
-        ruleSet = inPlay.rulesBefore;
-    }
+    const simulation::RuleSet& rules = inPlay.readingRules ? inPlay.rulesBefore : theWorld.ruleSet;
     std::string whyNot;
-    if (auto path = persistence::keepForRecovery(p, whyNot)) {
+    if (auto path = persistence::keepForRecovery(p, rules, whyNot)) {
         platform::writeStopWords("the picture is kept in '" + *path + "'");
     } else {
         platform::writeStopWords("the picture could not be kept: " + whyNot);
@@ -122,13 +119,13 @@ void pressEnterNow() {
 std::int64_t generationsShown = 0;
 
 void runCycle(bool runStarts) {
-    simulation::computeGeneration();
-    display::redrawChangedCells();
     platform::FrameInfo frame{platform::FrameKind::Generation, generationsShown + 1, runStarts, {}};
-    if (platform::frameCountsWanted()) {
-        frame.counts = countGeneration();
-    }
-    simulation::commitGeneration();
+    simulation::runGeneration(theWorld, [&frame](const simulation::World& world) {
+        display::redrawChangedCells(world);
+        if (platform::frameCountsWanted()) {
+            frame.counts = countGeneration(world);
+        }
+    });
     ++generationsShown;
     platform::finishFrame(frame);
 }
@@ -136,7 +133,7 @@ void runCycle(bool runStarts) {
 void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
-        frame.counts = countStartingPicture();
+        frame.counts = countStartingPicture(theWorld);
     }
     platform::finishFrame(frame);
 }
@@ -162,7 +159,7 @@ bool pauseDialogue() {
     platform::WriteLn();
     platform::ReadLn();
     if (askYesNo(Questions::SavePicture) == 'y') {
-        persistence::savePicture(simulation::nextPicture);
+        persistence::savePicture(theWorld.nextPicture, theWorld.ruleSet);
     }
     return askYesNo(Questions::Continue) != 'n';
 }
@@ -174,12 +171,12 @@ void startGraphics(bool pictureLoaded) {
     display::drawFieldBackground();
     if (pictureLoaded) {
         // Cells that never change are drawn by no generation.
-        display::redrawWholePicture();
+        display::redrawWholePicture(theWorld.nextPicture);
     } else {
-        inPlay.editorStarted = true;
         inPlay.editing = true;
-        display::editPicture(simulation::currentPicture);
-        copyDrawingToNextPicture();
+        display::editPicture(theWorld.currentPicture);
+        copyDrawingToNextPicture(theWorld);
+        inPlay.drawn = !fieldIsEmpty(theWorld.currentPicture);
         inPlay.editing = false;
     }
     display::blankHelpArea();
@@ -197,9 +194,14 @@ char askYesNo(std::string_view prompt) {
     return answer;
 }
 
+simulation::World& gameWorld() {
+    return theWorld;
+}
+
 void readRuleSet() {
+    simulation::RuleSet& ruleSet = theWorld.ruleSet;
     platform::ClrScr();
-    for (const RulePrompt& prompt : rulePrompts()) {
+    for (const RulePrompt& prompt : rulePrompts(ruleSet)) {
         platform::WriteLn(prompt.question);
         platform::WriteLn(prompt.range);
         for (std::int16_t* field : prompt.fields) {
@@ -217,30 +219,30 @@ void readRuleSet() {
 }
 
 void playGame() {
+    simulation::World& world = theWorld;
     inPlay = PictureInPlay{};
     platform::setRescueHook(keepPictureInPlay);
     generationsShown = 0;
     platform::ClrScr();
-    simulation::createBattleSites();
     platform::WriteLn(Banner);
     if (askYesNo(Questions::Insurrection) == 'n') {
-        simulation::insurrectionOff = true;
+        world.insurrectionOff = true;
     }
     const char loadAnswer = askYesNo(Questions::LoadPicture);
-    simulation::optionsWanted = true;
+    bool optionsWanted = true;
     if (loadAnswer == 'y') {
-        persistence::loadPicture(simulation::nextPicture);
-        simulation::commitGeneration();
+        persistence::loadPicture(world.nextPicture, world.ruleSet);
+        simulation::commitGeneration(world);
         inPlay.loaded = true;
         if (askYesNo(Questions::ChangeOptions) != 'y') {
-            simulation::optionsWanted = false;
+            optionsWanted = false;
         }
     } else {
-        simulation::clearPicture(simulation::currentPicture);
-        simulation::clearPicture(simulation::nextPicture);
+        simulation::clearPicture(world.currentPicture);
+        simulation::clearPicture(world.nextPicture);
     }
-    if (simulation::optionsWanted) {
-        inPlay.rulesBefore = ruleSet;
+    if (optionsWanted) {
+        inPlay.rulesBefore = world.ruleSet;
         inPlay.readingRules = true;
         readRuleSet();
         inPlay.readingRules = false;
@@ -253,10 +255,9 @@ void playGame() {
         if (!pauseDialogue()) {
             break;
         }
-        display::restoreBoardScreen();
+        display::restoreBoardScreen(world.nextPicture);
     }
 
-    simulation::releaseBattleSites();
     platform::setRescueHook(nullptr);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/pc/crt.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/picture.hpp"
 
 namespace morv::dialogue {
 
@@ -31,7 +30,7 @@ void setInitialValues() {
     display::goodColour = 2;
     display::badColour = 4;
     display::militaryBadColour = 0;
-    simulation::insurrectionOff = false;
+    gameWorld().insurrectionOff = false;
     noteIndex = 1;
 }
 

@@ -1,7 +1,5 @@
 #include "dialogue/run_counts.hpp"
 
-#include "simulation/generation.hpp"
-#include "simulation/neighbourhood.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::dialogue {
@@ -29,30 +27,25 @@ void countUnits(simulation::CellState state, platform::GenerationCounts& counts)
 
 }  // namespace
 
-platform::GenerationCounts countGeneration() {
+platform::GenerationCounts countGeneration(const simulation::World& world) {
     platform::GenerationCounts counts;
-    // The step's battle sites are the fighting cells of the picture it started from.
-    static simulation::FieldScores scores;
-    simulation::scoreWholeField(scores);
-    for (bool fighting : scores.fighting) {
-        counts.battleSites += fighting ? 1 : 0;
-    }
+    counts.battleSites = world.battleSiteCount;
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            const simulation::CellState next = simulation::nextPicture(x, y);
+            const simulation::CellState next = world.nextPicture(x, y);
             countUnits(next, counts);
-            counts.cellsChanged += next != simulation::currentPicture(x, y) ? 1 : 0;
+            counts.cellsChanged += next != world.currentPicture(x, y) ? 1 : 0;
         }
     }
-    counts.strengthBonus = simulation::strengthBonus;
+    counts.strengthBonus = world.strengthBonus;
     return counts;
 }
 
-platform::GenerationCounts countStartingPicture() {
+platform::GenerationCounts countStartingPicture(const simulation::World& world) {
     platform::GenerationCounts counts;
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            countUnits(simulation::currentPicture(x, y), counts);
+            countUnits(world.currentPicture(x, y), counts);
         }
     }
     return counts;

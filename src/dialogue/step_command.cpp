@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +12,9 @@
 #include "persistence/picture_file.hpp"
 #include "platform/front_ends/start.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
-#include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::dialogue {
 
@@ -75,14 +76,11 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     return arguments;
 }
 
-void runGenerations(std::uint64_t generations) {
-    simulation::createBattleSites();
+void runGenerations(simulation::World& world, std::uint64_t generations) {
     for (std::uint64_t i = 0; i < generations; ++i) {
         platform::keyboard::checkBreak();
-        simulation::computeGeneration();
-        simulation::commitGeneration();
+        simulation::runGeneration(world);
     }
-    simulation::releaseBattleSites();
 }
 
 }  // namespace
@@ -96,11 +94,16 @@ int runStepCommand(int argc, char** argv) {
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
     const platform::CommandSignals signals;
-    simulation::insurrectionOff = arguments->noInsurrection;
-    persistence::readPictureFile(arguments->input, simulation::nextPicture);
-    simulation::commitGeneration();
-    runGenerations(arguments->generations);
-    persistence::writePictureFile(arguments->output, simulation::currentPicture);
+    // Too large for a thread's stack; a field that cannot be had is a full heap.
+    std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
+    if (!world) {
+        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+    }
+    world->insurrectionOff = arguments->noInsurrection;
+    persistence::readPictureFile(arguments->input, world->nextPicture, world->ruleSet);
+    simulation::commitGeneration(*world);
+    runGenerations(*world, arguments->generations);
+    persistence::writePictureFile(arguments->output, world->currentPicture, world->ruleSet);
     platform::keyboard::checkBreak();
     return 0;
 }

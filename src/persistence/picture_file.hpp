@@ -17,23 +17,25 @@ constexpr int PictureFileSize = FieldCellCount + RuleCharacterCount;
 // The one picture file of the program, opened, used and closed within one operation.
 inline platform::TextFile pictureFile;
 
-// Asks for a file name and stores the field of p with the current rule set there.
-void savePicture(const simulation::Picture& p);
+// Asks for a file name and stores the field of p with the rule set there.
+void savePicture(const simulation::Picture& p, const simulation::RuleSet& rules);
 
 // Asks for a file name and fills the field of p and the whole rule set from it.
 // A cell that is not '0'..'4' ends the program with run-time error 201.
-void loadPicture(simulation::Picture& p);
+void loadPicture(simulation::Picture& p, simulation::RuleSet& rules);
 
 // The same without the prompt; an empty name is the console.
-void writePictureFile(const std::string& name, const simulation::Picture& p);
-void readPictureFile(const std::string& name, simulation::Picture& p);
+void writePictureFile(const std::string& name, const simulation::Picture& p,
+                      const simulation::RuleSet& rules);
+void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
 
-// The whole file for p and the current rule set, as writePictureFile writes it.
-std::string pictureFileBytes(const simulation::Picture& p);
+// The whole file for p and the rule set, as writePictureFile writes it.
+std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules);
 
-// Keeps p with the current rule set as a new picture file in the recovery
-// folder; its path, or nothing with whyNot in words. Never ends the program.
-std::optional<std::string> keepForRecovery(const simulation::Picture& p, std::string& whyNot);
+// Keeps p with the rule set as a new picture file in the recovery folder; its
+// path, or nothing with whyNot in words. Never ends the program.
+std::optional<std::string> keepForRecovery(const simulation::Picture& p,
+                                           const simulation::RuleSet& rules, std::string& whyNot);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).

@@ -29,8 +29,6 @@ void PrintTo(const FrameInfo& frame, std::ostream* out) {
 namespace morv::dialogue {
 namespace {
 
-using simulation::ruleSet;
-
 TEST(AskYesNo, OnlyTheFirstCharacterOfTheLineCounts) {
     struct Case {
         const char* typed;
@@ -82,6 +80,7 @@ const std::string RulePrompts[6][2] = {
 
 TEST(ReadRuleSet, SixPromptsFillTheTenFieldsWithTheBadSideNegated) {
     testing::EventConsole console;
+    simulation::RuleSet& ruleSet = gameWorld().ruleSet;
     ruleSet = {};
     console.type("2 3\r3 3\r4\r1 5\r2 6\r7\r");
     readRuleSet();
@@ -96,6 +95,7 @@ TEST(ReadRuleSet, SixPromptsFillTheTenFieldsWithTheBadSideNegated) {
 
 TEST(ReadRuleSet, NumbersMayBeSplitOverLinesAndExtraNumbersAreLost) {
     testing::EventConsole console;
+    simulation::RuleSet& ruleSet = gameWorld().ruleSet;
     ruleSet = {};
     // Two lines for the first interval, empty lines before a number, a third
     // number lost, a sign and a hexadecimal number, the lowest 16-bit value.
@@ -281,8 +281,8 @@ TEST_F(RunFrames, AWatchedCountedRunPausesAtTheGenerationShownWhenAKeyComes) {
     EXPECT_EQ(frontEnd->frames,
               (std::vector<platform::FrameInfo>{starting(), generation(1, true), generation(2)}));
     // The picture saved or shown after the pause is generation 2: the blinker upright.
-    EXPECT_EQ(simulation::nextPicture(0, 1), simulation::Empty);
-    EXPECT_EQ(simulation::nextPicture(1, 0), simulation::Good);
+    EXPECT_EQ(gameWorld().nextPicture(0, 1), simulation::Empty);
+    EXPECT_EQ(gameWorld().nextPicture(1, 0), simulation::Good);
 }
 
 TEST_F(RunFrames, CountsComeOnlyWhenSomeoneWantsThem) {
@@ -308,21 +308,33 @@ TEST_F(RunFrames, TheCountsOfTheBlinker) {
 }
 
 TEST(RunCounts, UnitsBattleSitesBonusAndChangesOfAStep) {
-    // A good at (5, 5) and a bad at (7, 5): the three cells of column 6 beside
-    // both see the two sides. The next picture differs in two cells.
-    simulation::clearPicture(simulation::currentPicture);
-    simulation::currentPicture(5, 5) = simulation::Good;
-    simulation::currentPicture(7, 5) = simulation::Bad;
-    simulation::clearPicture(simulation::nextPicture);
-    simulation::nextPicture(5, 5) = simulation::Good;
-    simulation::nextPicture(30, 30) = simulation::MilitaryGood;
-    simulation::nextPicture(31, 30) = simulation::MilitaryBad;
-    simulation::nextPicture(32, 30) = simulation::MilitaryBad;
-    simulation::strengthBonus = -2;
-    const platform::GenerationCounts counts = countGeneration();
+    // The step's own battle-site count and bonus, the units of the next picture
+    // and the cells in which it differs from the current one.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    simulation::clearPicture(world.nextPicture);
+    world.nextPicture(5, 5) = simulation::Good;
+    world.nextPicture(30, 30) = simulation::MilitaryGood;
+    world.nextPicture(31, 30) = simulation::MilitaryBad;
+    world.nextPicture(32, 30) = simulation::MilitaryBad;
+    world.battleSiteCount = 3;
+    world.strengthBonus = -2;
+    const platform::GenerationCounts counts = countGeneration(world);
     EXPECT_EQ(counts, (platform::GenerationCounts{1, 0, 1, 2, 3, -2, 4}));
-    simulation::clearPicture(simulation::currentPicture);
-    simulation::clearPicture(simulation::nextPicture);
+}
+
+TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
+    // A good at (5, 5) and a bad at (7, 5): the three cells of column 6 beside
+    // both see the two sides.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    world.ruleSet = {2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
+    simulation::computeGeneration(world);
+    EXPECT_EQ(countGeneration(world).battleSites, 3);
 }
 
 }  // namespace
