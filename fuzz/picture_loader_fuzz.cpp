@@ -19,7 +19,9 @@ namespace {
 using morv::persistence::FieldCellCount;
 using morv::simulation::FieldMax;
 using morv::simulation::Picture;
-using morv::simulation::ruleSet;
+using morv::simulation::RuleSet;
+
+RuleSet ruleSet;
 
 constexpr char Untouched = 'x';
 
@@ -141,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lastErrorLine.clear();
     bool stopped = false;
     try {
-        morv::persistence::readPictureFile(inputPath(), picture);
+        morv::persistence::readPictureFile(inputPath(), picture, ruleSet);
     } catch (const StopIntercepted&) {
         stopped = true;
     }
