@@ -16,8 +16,27 @@
 
 #ifdef MORV_BINARY
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MORV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORV_UNDER_ASAN 1
+#endif
+#endif
+
 namespace morv::platform {
 namespace {
+
+// The address sanitizer takes these itself, reports and exits with 1; the
+// program hands them on to it after putting the terminal back.
+bool takenBySanitizer(int signal) {
+#ifdef MORV_UNDER_ASAN
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
+#else
+    (void)signal;
+    return false;
+#endif
+}
 
 using morv::testing::PtySession;
 using morv::testing::ScratchDirectory;
@@ -52,7 +71,7 @@ TEST_P(TerminalSignals, PutTheTerminalBackAndEndAsTheSignalDoes) {
     ::kill(session.program(), c.signal);
     const auto code = session.waitForExit();
     ASSERT_TRUE(code.has_value()) << "still running after " << ::sigabbrev_np(c.signal);
-    EXPECT_EQ(*code, c.exitCode);
+    EXPECT_EQ(*code, takenBySanitizer(c.signal) ? 1 : c.exitCode);
     EXPECT_TRUE(session.modesAsFound())
         << "the terminal stayed raw after SIG" << ::sigabbrev_np(c.signal);
 }
