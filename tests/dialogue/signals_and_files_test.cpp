@@ -118,16 +118,17 @@ class StepInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(StepInterrupted, EndsAsTheSignalDoesAndLeavesNothing) {
     const auto& c = GetParam();
-    if (c.signal == 0) {
-        GTEST_SKIP() << "step reads no keys";
-    }
     ScratchDirectory scratch;
     writeBytes(scratch.file("in.mor"), blinkerFile());
     PtySession session(MORV_BINARY, {"step", "--generations", "100000000", "in.mor", "out.mor"},
                        scratch.path().string());
     ASSERT_TRUE(session.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(session.program(), c.signal);
+    if (c.signal == 0) {
+        session.type("\x03");  // step leaves the terminal cooked: its Ctrl+C is SIGINT
+    } else {
+        ::kill(session.program(), c.signal);
+    }
     EXPECT_EQ(session.waitForExit(2000), c.exitCode) << c.what << " did not end it at once";
     EXPECT_THAT(session.takeScreen(), HasSubstr("morv: stopped by"));
     EXPECT_THAT(scratch.entries(), ElementsAre("in.mor"));
@@ -184,9 +185,9 @@ TEST(StepSignals, AReaderThatWentAwayIsError101WithItsLine) {
     EXPECT_EQ(said, "morv: cannot write '/dev/stdout': Broken pipe\n");
 }
 
-// SIGTERM at random moments of steps that save: OUT is never partial and no
-// temporary stays (MORV_STEP_SIGNALS of them; a few by default).
-TEST(StepSignals, SigtermDuringSavesLeavesNoTemporary) {
+// SIGTERM and SIGINT at random moments of steps that save: OUT is never partial
+// and no temporary stays (MORV_STEP_SIGNALS of them; a few by default).
+TEST(StepSignals, SignalsDuringSavesLeaveNoTemporary) {
     const char* wanted = std::getenv("MORV_STEP_SIGNALS");
     const int count = wanted != nullptr ? std::atoi(wanted) : 10;
     ScratchDirectory scratch;
@@ -207,7 +208,7 @@ TEST(StepSignals, SigtermDuringSavesLeavesNoTemporary) {
             ::_exit(122);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-        ::kill(child, SIGTERM);
+        ::kill(child, i % 2 == 0 ? SIGTERM : SIGINT);
         int status = 0;
         ::waitpid(child, &status, 0);
         const auto entries = scratch.entries();
@@ -219,7 +220,7 @@ TEST(StepSignals, SigtermDuringSavesLeavesNoTemporary) {
             ASSERT_THAT(entries, ElementsAre("in.mor")) << "run " << i;
         }
     }
-    std::cout << count << " steps hit by SIGTERM: " << written
+    std::cout << count << " steps hit by SIGTERM or SIGINT: " << written
               << " wrote OUT whole, the others nothing; no temporary left\n";
 }
 
