@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,19 +66,30 @@ std::vector<std::uint8_t> framebufferAsRgb() {
 
 }  // namespace
 
-bool writePng(const char* path) {
+bool writePng(const char* path, int* error) {
     const std::vector<std::uint8_t> rgb = framebufferAsRgb();
     std::string bytes;
     if (!encodePng(&bytes, rgb.data())) {
+        if (error != nullptr) {
+            *error = ENOMEM;
+        }
         return false;
     }
     SafeFile file;
-    return file.open(path) && file.write(bytes) && file.commit();
+    if (file.open(path) && file.write(bytes) && file.commit()) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = file.error();
+    }
+    return false;
 }
 
 void ScreenshotRecorder::take() {
-    if (!writePng(file_.c_str())) {
-        writeStandardError("morv: the screenshot " + file_ + " could not be written");
+    int error = 0;
+    if (!writePng(file_.c_str(), &error)) {
+        writeStandardError("morv: the screenshot '" + file_ +
+                           "' could not be written: " + std::strerror(error));
     }
 }
 

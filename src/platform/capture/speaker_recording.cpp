@@ -73,8 +73,8 @@ bool SpeakerRecorder::writeBytes(const void* bytes, std::size_t size) {
 // A recording that cannot be written is given up, not the program.
 void SpeakerRecorder::abandon() {
     error_ = file_.error();
-    writeStandardError("morv: the sound recording " + path_ +
-                       " could not be written: " + std::strerror(error_));
+    writeStandardError("morv: the sound recording '" + path_ +
+                       "' could not be written: " + std::strerror(error_));
     file_.abandon();
 }
 
