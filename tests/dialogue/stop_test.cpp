@@ -1,6 +1,7 @@
 // The ways the program stops other than normally, run as a user would: the line
 // in words on standard error that each stop adds (standard output stays as it
 // was), and the picture in play kept in the recovery folder.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -74,16 +75,25 @@ class Stops : public ::testing::Test {
         return testing::runProgram(MORV_BINARY, arguments, keys, directory.path().string(), env);
     }
     // Keys typed ahead arrive at once, and a Ctrl-Break among them is seen at the
-    // first check: late keys come a moment after the others, once the program waits.
+    // first check: late keys come a moment after the others, once the program
+    // waits. A late signal is sent to the program then instead, its input still
+    // open; the shell ends with the program's status.
     testing::ProgramRun runWithLateKeys(const std::vector<std::string>& arguments,
                                         const std::string& keys, const std::string& lateKeys,
-                                        std::vector<std::pair<std::string, std::string>> env = {}) {
+                                        std::vector<std::pair<std::string, std::string>> env = {},
+                                        const char* lateSignal = nullptr) {
         writeBytes(directory.file("keys"), keys);
         writeBytes(directory.file("late-keys"), lateKeys);
-        std::string command = "(cat keys; sleep 0.3; cat late-keys) | exec '" MORV_BINARY "'";
+        std::string program = "'" MORV_BINARY "'";
         for (const auto& argument : arguments) {
-            command += " '" + argument + "'";
+            program += " '" + argument + "'";
         }
+        const std::string late = lateSignal != nullptr
+                                     ? std::string("kill -") + lateSignal + " $program"
+                                     : "cat late-keys >&3";
+        const std::string command = "mkfifo feed || exit 120; " + program +
+                                    " <feed & program=$!; exec 3>feed; cat keys >&3; sleep 0.3; " +
+                                    late + "; exec 3>&-; wait $program";
         if (env.empty()) {
             env.emplace_back("XDG_STATE_HOME", state());
         }
@@ -212,7 +222,8 @@ struct KeepCase {
     std::string lateKeys;
     int exitCode;
     bool keeps;
-    std::string picture;  // the file expected, when kept
+    std::string picture;               // the file expected, when kept
+    const char* lateSignal = nullptr;  // sent instead of the late keys
 };
 
 void PrintTo(const KeepCase& c, std::ostream* out) {
@@ -224,8 +235,9 @@ class StopKeeps : public Stops, public ::testing::WithParamInterface<KeepCase> {
 TEST_P(StopKeeps, KeepsThePictureOnlyWhenOneIsInPlay) {
     const auto& c = GetParam();
     writeBytes(directory.file("in.mor"), fieldBytes(blinker(false)) + RuleCharacters);
-    const auto result = c.lateKeys.empty() ? run(c.arguments, c.keys)
-                                           : runWithLateKeys(c.arguments, c.keys, c.lateKeys);
+    const auto result = c.lateKeys.empty() && c.lateSignal == nullptr
+                            ? run(c.arguments, c.keys)
+                            : runWithLateKeys(c.arguments, c.keys, c.lateKeys, {}, c.lateSignal);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
     if (!c.keeps) {
         EXPECT_FALSE(std::filesystem::exists(recovery())) << c.what << ": " << result.errors;
@@ -262,6 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
                  255,
                  true,
                  Drawn},
+        KeepCase{"SIGTERM in the editor",
+                 {"--headless"},
+                 ToEditor + Insert + Right + Insert + Right + Insert + Right,
+                 "",
+                 128 + SIGTERM,
+                 true,
+                 Drawn,
+                 "TERM"},
+        KeepCase{"SIGHUP while the generations run",
+                 {"--headless", "--pause-after", "100000000"},
+                 ToEditor + Insert + Right + "q",
+                 "",
+                 128 + SIGHUP,
+                 true,
+                 std::string(10201, '0') + RuleCharacters,
+                 "HUP"},
         KeepCase{"a loaded picture and Ctrl-Break",
                  {"--headless", "--pause-after", "1"},
                  ToLoadName + "in.mor\rn\r",
