@@ -63,6 +63,15 @@ class PtySession {
                     argv.push_back(const_cast<char*>(a.c_str()));
                 }
                 argv.push_back(nullptr);
+                // A foreground job starts with every signal at its default, even
+                // when the tests were started in the background (SIGINT and
+                // SIGQUIT ignored there).
+                for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+                    ::signal(signalNumber, SIG_DFL);
+                }
+                sigset_t none;
+                sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
                 ::alarm(60);  // only a guard against a hang
                 ::execv(binary.c_str(), argv.data());
                 ::_exit(122);
