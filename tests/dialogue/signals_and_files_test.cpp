@@ -19,10 +19,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/pty_session.hpp"
+#include "support/scripted_game.hpp"
 
 #ifdef MORV_BINARY
 
@@ -30,7 +30,6 @@ namespace morv::dialogue {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::fieldBytes;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::PtySession;
@@ -38,16 +37,7 @@ using testing::readBytes;
 using testing::ScratchDirectory;
 using testing::writeBytes;
 
-const std::string Rules = "2333423334";
-
-std::string blinkerFile() {
-    simulation::Picture p;
-    p.cells.fill('0');
-    p(0, 0) = '1';
-    p(1, 0) = '1';
-    p(2, 0) = '1';
-    return fieldBytes(p) + Rules;
-}
+using testing::blinkerFile;
 
 // How the signal is given, and how the program must end.
 struct Interruption {

@@ -12,9 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
+#include "support/scripted_game.hpp"
 
 #ifdef MORV_BINARY
 
@@ -22,7 +22,6 @@ namespace morv::dialogue {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::fieldBytes;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
@@ -30,15 +29,13 @@ using testing::readBytes;
 using testing::ScratchDirectory;
 using testing::writeBytes;
 
-const std::string Rules = "2 3\r3 3\r4\r2 3\r3 3\r4\r";
-const std::string RuleCharacters = "2333423334";
-const std::string Insert = "\x1b[2~";
-const std::string Right = "\x1b[C";
-// A row of three goods at the top-left: a blinker, never empty.
-const std::string Blinker = Insert + Right + Insert + Right + Insert + Right + "q";
-// Up to the editor: title, insurrection on, no load, the rules.
-const std::string ToEditor = "\ry\rn\r" + Rules;
-const std::string ToLoadName = "\ry\ry\r";
+using testing::blinkerFile;
+using testing::Insert;
+using testing::Right;
+using testing::RuleCharacters;
+using testing::ToEditor;
+using testing::ToLoadName;
+const std::string& Blinker = testing::BlinkerKeys;
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -50,21 +47,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-simulation::Picture blinker(bool upright) {
-    simulation::Picture p;
-    p.cells.fill('0');
-    if (upright) {
-        p(1, 0) = '1';
-        p(1, 1) = '1';
-        p(1, 100) = '1';  // the field wraps
-    } else {
-        p(0, 0) = '1';
-        p(1, 0) = '1';
-        p(2, 0) = '1';
-    }
-    return p;
 }
 
 class Stops : public ::testing::Test {
@@ -124,7 +106,7 @@ class StopWords : public Stops, public ::testing::WithParamInterface<WordsCase> 
 TEST_P(StopWords, SaysWhatFailedOnStandardErrorOnly) {
     const auto& c = GetParam();
     writeBytes(directory.file("short.mor"), std::string(100, '0'));
-    writeBytes(directory.file("in.mor"), fieldBytes(blinker(false)) + RuleCharacters);
+    writeBytes(directory.file("in.mor"), blinkerFile());
     const auto result =
         run(c.arguments, c.keys,
             {{"MORV_FONT_DIR",
@@ -200,7 +182,7 @@ TEST_F(Stops, ATypoAtTheSaveKeepsThePictureInPlay) {
     const std::string file = recovery() + "/" + kept()[0];
     EXPECT_EQ(readBytes(file), readBytes(directory.file("good.mor")))
         << "the recovery file is what the save would have written";
-    EXPECT_EQ(readBytes(file), fieldBytes(blinker(true)) + RuleCharacters);
+    EXPECT_EQ(readBytes(file), blinkerFile(true));
     EXPECT_THAT(typo.errors, HasSubstr("morv: the picture is kept in '" + file + "'\n"));
     struct stat folder {};
     ASSERT_EQ(::stat(recovery().c_str(), &folder), 0);
@@ -211,7 +193,7 @@ TEST_F(Stops, ATypoAtTheSaveKeepsThePictureInPlay) {
     const auto reload =
         run({"--headless", "--pause-after", "1"}, ToLoadName + file + "\rn\ry\rnext.mor\rn\r");
     EXPECT_EQ(reload.exitCode, 0) << reload.errors;
-    EXPECT_EQ(readBytes(directory.file("next.mor")), fieldBytes(blinker(false)) + RuleCharacters);
+    EXPECT_EQ(readBytes(directory.file("next.mor")), blinkerFile());
 }
 
 // Stops that lose what is in play, and stops where nothing is.
@@ -234,7 +216,7 @@ class StopKeeps : public Stops, public ::testing::WithParamInterface<KeepCase> {
 
 TEST_P(StopKeeps, KeepsThePictureOnlyWhenOneIsInPlay) {
     const auto& c = GetParam();
-    writeBytes(directory.file("in.mor"), fieldBytes(blinker(false)) + RuleCharacters);
+    writeBytes(directory.file("in.mor"), blinkerFile());
     const auto result = c.lateKeys.empty() && c.lateSignal == nullptr
                             ? run(c.arguments, c.keys)
                             : runWithLateKeys(c.arguments, c.keys, c.lateKeys, {}, c.lateSignal);
@@ -248,7 +230,7 @@ TEST_P(StopKeeps, KeepsThePictureOnlyWhenOneIsInPlay) {
     EXPECT_EQ(readBytes(recovery() + "/" + kept()[0]), c.picture);
 }
 
-const std::string Drawn = fieldBytes(blinker(false)) + RuleCharacters;
+const std::string Drawn = blinkerFile();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StopKeeps,
@@ -296,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x03",
                  255,
                  true,
-                 fieldBytes(blinker(true)) + RuleCharacters},
+                 blinkerFile(true)},
         KeepCase{"a typo in the rules after a load",
                  {"--headless"},
                  ToLoadName + "in.mor\ry\rx\r",

@@ -12,23 +12,20 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
+#include "support/scripted_game.hpp"
 
 #ifdef MORV_BINARY
 
 namespace morv::dialogue {
 namespace {
 
-using testing::fieldBytes;
 using testing::readBytes;
 using testing::ScratchDirectory;
 
-const std::string ToEditor = "\ry\rn\r2 3\r3 3\r4\r2 3\r3 3\r4\r";
-const std::string Insert = "\x1b[2~";
-const std::string Right = "\x1b[C";
-const std::string Blinker = Insert + Right + Insert + Right + Insert + Right + "q";
+using testing::ToEditor;
+const std::string& Blinker = testing::BlinkerKeys;
 
 TEST(TypedAhead, AnEndlessInputIsTakenOnlyAsTheProgramUsesIt) {
     ScratchDirectory scratch;
@@ -89,12 +86,7 @@ TEST(TypedAhead, HundredsOfKeysTypedAheadAreAllUsedInOrder) {
                             scratch.path().string(), {{"XDG_STATE_HOME", scratch.file("state")}});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     // 301 runs of 3 generations: an odd count, so the blinker stands upright.
-    simulation::Picture upright;
-    upright.cells.fill('0');
-    upright(1, 0) = '1';
-    upright(1, 1) = '1';
-    upright(1, 100) = '1';
-    EXPECT_EQ(readBytes(scratch.file("last.mor")), fieldBytes(upright) + "2333423334");
+    EXPECT_EQ(readBytes(scratch.file("last.mor")), testing::blinkerFile(true));
 }
 
 }  // namespace

@@ -13,16 +13,9 @@
 
 #include "support/file_fixtures.hpp"
 #include "support/pty_session.hpp"
+#include "support/sanitizer.hpp"
 
 #ifdef MORV_BINARY
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MORV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORV_UNDER_ASAN 1
-#endif
-#endif
 
 namespace morv::platform {
 namespace {

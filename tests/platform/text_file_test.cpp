@@ -19,6 +19,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/sanitizer.hpp"
 
 namespace morv::platform {
 namespace {
@@ -398,14 +399,6 @@ TEST(HeapBlocks, BlocksOfEverySizeCanBeUsedAndFreed) {
         FreeMem(block, size);
     }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MORV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORV_UNDER_ASAN 1
-#endif
-#endif
 
 TEST(HeapBlocks, AnExhaustedHeapEndsWithError203) {
 #ifdef MORV_UNDER_ASAN
