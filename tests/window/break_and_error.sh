@@ -62,4 +62,31 @@ request_close
 wait_for_exit
 [ "$EXIT_CODE" = 1 ] || fail "graphics that cannot start ended with $EXIT_CODE, not 1"
 
-echo "Ctrl+C and Ctrl+Break ended with 255; $(cat "$WORK/stderr")"
+# The window closed in the editor: 255 as Ctrl-Break, the drawing kept.
+start_morv --mute
+wait_for_text title 'HAVE A GOOD FUN!'
+press Return
+wait_for_text banner 'insurrection option\?\(y,n\)$'
+type_text y
+press Return
+wait_for_text load 'load the picture from a file\?\(y,n\)$'
+type_text n
+press Return
+wait_for_text rules 'existence interval of the life of the goods'
+for answer in "2 3" "3 3" 3 "2 3" "3 3" 3; do
+    type_text "$answer"
+    press Return
+done
+sleep 0.5
+press Insert
+sleep 0.3
+request_close
+wait_for_exit
+[ "$EXIT_CODE" = 255 ] || fail "closing the window in the editor ended with $EXIT_CODE, not 255"
+kept=$(ls "$WORK/state/morv"/*.mor 2>/dev/null | head -n 1)
+[ -n "$kept" ] || fail "the drawing was not kept: $(cat "$WORK/stderr")"
+[ "$(head -c 1 "$kept")" = 1 ] || fail "the kept picture lacks the good unit drawn at (0, 0)"
+grep -Fq "morv: the picture is kept in '$kept'" "$WORK/stderr" ||
+    fail "no line says where the picture is: $(cat "$WORK/stderr")"
+
+echo "Ctrl+C and Ctrl+Break ended with 255; the closed window kept the drawing"
