@@ -321,10 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Stops, TheNewestTwentyAreKeptAndOtherFilesLeftAlone) {
     std::filesystem::create_directories(recovery());
+    // Oldest first: three stops within one second, then one a second.
     std::vector<std::string> expected;
     for (int i = 0; i < 20; ++i) {
-        const std::string name =
-            "2000-01-01-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".mor";
+        const std::string stamp =
+            "2000-01-01-0000" + std::string(i < 10 ? "0" : "") + std::to_string(i < 3 ? 0 : i);
+        const std::string name = stamp + (i == 1 ? "-2" : i == 2 ? "-10" : "") + ".mor";
         writeBytes(recovery() + "/" + name, "old");
         if (i > 0) {
             expected.push_back(name);
@@ -332,6 +334,7 @@ TEST_F(Stops, TheNewestTwentyAreKeptAndOtherFilesLeftAlone) {
     }
     writeBytes(recovery() + "/notes.txt", "mine");
     expected.push_back("notes.txt");
+    std::sort(expected.begin(), expected.end());
     const auto result =
         runWithLateKeys({"--headless"}, ToEditor + Blinker.substr(0, Blinker.size() - 1), "\x03");
     EXPECT_EQ(result.exitCode, 255) << result.errors;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/pc/safe_file.hpp"
@@ -71,8 +72,17 @@ void removeOldest(const std::string& folder) {
     if (names.size() <= RecoveryFilesKept) {
         return;
     }
-    // The names begin with the date and time, so they sort oldest first.
-    std::sort(names.begin(), names.end());
+    // The names begin with the date and time; within one second the plain name
+    // came first, then -2, -3 and so on.
+    const auto order = [](const std::string& name) {
+        const std::string_view rest = std::string_view(name).substr(
+            StampLength, name.size() - StampLength - Extension.size());
+        const long number =
+            rest.starts_with('-') ? std::atol(std::string(rest.substr(1)).c_str()) : 1;
+        return std::pair(name.substr(0, StampLength), number);
+    };
+    std::sort(names.begin(), names.end(),
+              [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
     for (std::size_t i = 0; i + RecoveryFilesKept < names.size(); ++i) {
         ::unlink((folder + "/" + names[i]).c_str());
     }
