@@ -218,6 +218,21 @@ TEST(SafeFile, ANamedTemporaryIsRemovedOnEveryWayOut) {
     EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
 }
 
+// A new file gets the mode any program's new file gets, whichever temporary it
+// was written into.
+TEST(SafeFile, ANewFileHasTheModeTheMaskLeaves) {
+    ScratchDirectory scratch;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const bool named : {false, true}) {
+        SafeFile::useNamedTemporaries(named);
+        const std::string name = scratch.file(named ? "named" : "unnamed");
+        EXPECT_TRUE(saveWhole(name, "new"));
+        EXPECT_EQ(statusOf(name).st_mode & 07777, 0666u & ~mask) << name;
+    }
+    SafeFile::useNamedTemporaries(false);
+}
+
 TEST(SafeFile, ADirectoryIsNoTarget) {
     ScratchDirectory scratch;
     SafeFile file;

@@ -97,12 +97,6 @@ bool stopRequested(int error) {
     return error == EINTR && keyboard::breakPending();
 }
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 std::string hiddenNameBeside(const std::string& target) {
     static unsigned counter = 0;
     timespec now{};
@@ -233,33 +227,40 @@ bool SafeFile::open(const std::string& name) {
 }
 
 bool SafeFile::openTemporary(bool targetExists) {
-    const std::string directory = directoryOf(target_);
-    fd_ =
-        namedTemporariesOnly ? -1 : ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // A new file gets the mode the process's mask leaves, as any program's new
+    // file; a replacement is private until it has the old file's mode.
+    const mode_t mode = targetExists ? 0600 : 0666;
+    fd_ = namedTemporariesOnly
+              ? -1
+              : ::open(directoryOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     anonymous_ = fd_ >= 0;
-    if (fd_ < 0) {
-        // Some file systems cannot make a file without a name.
-        std::string pattern =
-            directory + "/." + baseNameOf(target_).substr(0, MaxTemporaryStem) + ".XXXXXX";
-        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            const int error = errno;
-            // A directory that takes no new entry still lets us overwrite a
-            // file we may write, as a plain save always could.
-            if (targetExists && (error == EACCES || error == EPERM)) {
-                return openInPlace();
-            }
-            return fail(error);
+    // Some file systems cannot make a file without a name.
+    for (int attempt = 0; fd_ < 0 && attempt < NameAttempts; ++attempt) {
+        std::string name = hiddenNameBeside(target_);
+        fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd_ >= 0) {
+            temporaryName_ = name;
+            trackTemporary(temporaryName_);
+            break;
         }
-        temporaryName_ = pattern;
-        trackTemporary(temporaryName_);
+        const int error = errno;
+        if (error == EEXIST) {
+            continue;
+        }
+        // A directory that takes no new entry still lets us overwrite a file
+        // we may write, as a plain save always could.
+        if (targetExists && (error == EACCES || error == EPERM)) {
+            return openInPlace();
+        }
+        return fail(error);
+    }
+    if (fd_ < 0) {
+        return fail(EEXIST);
     }
     if (targetExists) {
         // Set-id bits only together with the owner.
         const bool sameOwner = ::fchown(fd_, ownerId_, groupId_) == 0;
         ::fchmod(fd_, mode_ & (sameOwner ? 07777u : 0777u));
-    } else {
-        ::fchmod(fd_, newFileMode());
     }
     method_ = Method::Replace;
     return true;
