@@ -104,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(LoadAndSave, FifoAtThePrompt,
                              return name;
                          });
 
+// Ctrl+Z while the open waits stops the program as anywhere else; continued,
+// it still waits and Ctrl+C still ends it.
+TEST(FifoAtThePromptSuspended, CtrlCStillWorksAfterTheStop) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PtySession session(MORV_BINARY, {"--headless"}, scratch.path().string(),
+                       {{"XDG_STATE_HOME", scratch.file("state")}});
+    ASSERT_TRUE(session.started());
+    session.type("\ry\ry\r");
+    ASSERT_TRUE(session.waitFor("want to load : "));
+    session.type(fifo + "\r");
+    ASSERT_TRUE(session.waitFor(fifo + "\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    session.type("\x1a");
+    ASSERT_TRUE(session.waitForState('T')) << "Ctrl+Z did not stop it";
+    EXPECT_TRUE(session.modesAsFound()) << "raw while stopped";
+    ::kill(session.program(), SIGCONT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(session.state(), 'S') << "waiting in the open again";
+    session.type("\x03");
+    EXPECT_EQ(session.waitForExit(), 255);
+    EXPECT_TRUE(session.modesAsFound());
+}
+
 class StepInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(StepInterrupted, EndsAsTheSignalDoesAndLeavesNothing) {

@@ -19,6 +19,8 @@ namespace {
 termios savedTerminal{};
 termios rawTerminal{};
 volatile std::sig_atomic_t rawTerminalFd = -1;
+// While a system call may wait long, the signal keys work: after a stop too.
+volatile std::sig_atomic_t signalKeysThrough = 0;
 volatile std::sig_atomic_t stoppedTerminalFd = -1;
 volatile std::sig_atomic_t redrawWanted = 0;
 
@@ -37,6 +39,15 @@ void onFatal(int signalNumber) {
     // the signal as it comes again when this handler returns.
     ::sigaction(signalNumber, &previousFatal[signalNumber], nullptr);
     ::raise(signalNumber);
+}
+
+// The raw modes in force now. Safe in a signal handler.
+void setRawModes(int fd) {
+    termios modes = rawTerminal;
+    if (signalKeysThrough != 0) {
+        modes.c_lflag |= ISIG;
+    }
+    ::tcsetattr(fd, TCSANOW, &modes);
 }
 
 // Ctrl+Z or SIGTSTP: the terminal as found while stopped, raw again after.
@@ -61,7 +72,7 @@ void onStop(int) {
     ::sigaction(SIGTSTP, &ours, nullptr);
     // An orphaned job is not stopped: it goes on, raw as before.
     if (const int stopped = stoppedTerminalFd; stopped >= 0) {
-        ::tcsetattr(stopped, TCSANOW, &rawTerminal);
+        setRawModes(stopped);
         rawTerminalFd = stopped;
         stoppedTerminalFd = -1;
     }
@@ -71,7 +82,8 @@ void onStop(int) {
 void onContinue(int) {
     const int savedErrno = errno;
     const int fd = stoppedTerminalFd;
-    if (fd >= 0 && ::tcsetattr(fd, TCSANOW, &rawTerminal) == 0) {
+    if (fd >= 0) {
+        setRawModes(fd);
         rawTerminalFd = fd;
         stoppedTerminalFd = -1;
     }
@@ -217,15 +229,10 @@ bool takeRedraw() {
 }
 
 void letSignalKeysThrough(bool through) {
-    const int fd = rawTerminalFd;
-    if (fd < 0) {
-        return;
+    signalKeysThrough = through ? 1 : 0;
+    if (const int fd = rawTerminalFd; fd >= 0) {
+        setRawModes(fd);
     }
-    termios modes = rawTerminal;
-    if (through) {
-        modes.c_lflag |= ISIG;
-    }
-    ::tcsetattr(fd, TCSANOW, &modes);
 }
 
 }  // namespace morv::platform::terminal
