@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+C and Ctrl+Break in the window end the program with 255; a run-time
-# error stop shows its line on standard output and on standard error.
+# error stop shows its line on standard output and on standard error, and its
+# words under it in the window.
 source "$(dirname "$0")/window_support.bash"
 
 start_x_server
@@ -28,6 +29,7 @@ type_text "two"
 press Return
 # The window stays with the error line until a key is pressed.
 wait_for_text error '^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$'
+wait_for_text words "^morv: 'two' is not a valid number$"
 sleep 0.3
 kill -0 "$MORV_PID" 2>/dev/null || fail "the window went before the error line could be read"
 press space 2>/dev/null || true
