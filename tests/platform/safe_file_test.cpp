@@ -299,11 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"sticky directory, shorter", 01777, "a longer old picture", "new"}));
 
 // Saves killed at random moments: a replaced target is always the whole old or
-// the whole new file; one written in place is never cut short.
+// the whole new file; one written in place is never cut short; a new file is
+// there whole or not at all.
 struct KillCase {
     const char* what;
     bool asNobody;  // in a directory nobody may not write: written in place
     bool namedTemporaries;
+    bool fresh = false;  // no old file: each save makes the file anew
 };
 
 void PrintTo(const KillCase& c, std::ostream* out) {
@@ -332,9 +334,14 @@ TEST_P(SafeFileKilled, NeverLeavesAShortFile) {
     int mixed = 0;
     int old = 0;
     int renewed = 0;
+    int absent = 0;
     for (int i = 0; i < Kills; ++i) {
-        writeBytes(name, oldPicture);
-        ::chmod(name.c_str(), 0666);
+        if (c.fresh) {
+            std::filesystem::remove(name);
+        } else {
+            writeBytes(name, oldPicture);
+            ::chmod(name.c_str(), 0666);
+        }
         ::chmod(dir.c_str(), c.asNobody ? 0755 : 0777);
         const pid_t saver = ::fork();
         if (saver == 0) {
@@ -343,6 +350,9 @@ TEST_P(SafeFileKilled, NeverLeavesAShortFile) {
             }
             SafeFile::useNamedTemporaries(c.namedTemporaries);
             for (;;) {
+                if (c.fresh) {
+                    ::unlink(name.c_str());
+                }
                 saveWhole(name, newPicture);
             }
         }
@@ -351,6 +361,11 @@ TEST_P(SafeFileKilled, NeverLeavesAShortFile) {
         int status = 0;
         ::waitpid(saver, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
+        if (!std::filesystem::exists(name)) {
+            ASSERT_TRUE(c.fresh) << c.what << ": kill " << i << " left no file";
+            ++absent;
+            continue;
+        }
         const std::string left = readBytes(name);
         ASSERT_EQ(left.size(), oldPicture.size()) << c.what << ": kill " << i;
         if (left == oldPicture || left == newPicture) {
@@ -373,21 +388,27 @@ TEST_P(SafeFileKilled, NeverLeavesAShortFile) {
             }
         }
     }
-    EXPECT_EQ(old + renewed + mixed, Kills);
+    EXPECT_EQ(old + renewed + mixed + absent, Kills);
     if (c.asNobody) {
         EXPECT_EQ(leftBehind, 0) << "writing in place makes no other file";
     }
+    if (c.fresh && !c.namedTemporaries) {
+        EXPECT_EQ(leftBehind, 0) << "a new file without a name takes its own at once";
+    }
     std::cout << c.what << ": " << Kills << " kills, old file " << old << ", new file " << renewed
-              << ", new head and old tail " << mixed << ", temporaries left " << leftBehind << "\n";
+              << ", new head and old tail " << mixed << ", no file " << absent
+              << ", temporaries left " << leftBehind << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafeFileKilled,
                          ::testing::Values(KillCase{"replaced by rename", false, false},
                                            KillCase{"replaced by rename, named temporary", false,
                                                     true},
-                                           KillCase{"written in place", true, false}),
+                                           KillCase{"written in place", true, false},
+                                           KillCase{"a new file", false, false, true}),
                          [](const auto& info) {
-                             return info.param.asNobody           ? "InPlace"
+                             return info.param.fresh              ? "NewFile"
+                                    : info.param.asNobody         ? "InPlace"
                                     : info.param.namedTemporaries ? "ReplaceNamed"
                                                                   : "Replace";
                          });

@@ -114,6 +114,20 @@ std::string hiddenNameBeside(const std::string& target) {
            suffix;
 }
 
+// Gives the file without a name behind fd a name; false with errno set when
+// the name is taken or the link is refused.
+bool linkDescriptor(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    // No /proc: linking by the descriptor itself, which only some may do.
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 void syncDirectoryOf(const std::string& path) {
     const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -368,24 +382,24 @@ bool SafeFile::commitReplace() {
         return fail(errno);
     }
     if (anonymous_) {
-        // The complete file gets a hidden name beside the target, for the rename.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        // A new file takes its name in one step, so nothing is left behind; a
+        // file that exists (by now) is replaced through a hidden name beside it.
+        if (!keepOwner_) {
+            if (linkDescriptor(fd_, target_)) {
+                syncDirectoryOf(target_);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return fail(errno);
+            }
+        }
         for (int attempt = 0; attempt < NameAttempts && temporaryName_.empty(); ++attempt) {
             std::string name = hiddenNameBeside(target_);
-            trackTemporary(name);
-            int linked =
-                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-            if (linked != 0 && errno == ENOENT) {  // no /proc: only some may link by descriptor
-                linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-            }
-            if (linked == 0) {
+            if (linkDescriptor(fd_, name)) {
                 temporaryName_ = name;
-                break;
-            }
-            const int error = errno;
-            forgetTemporary(name);
-            if (error != EEXIST) {
-                return fail(error);
+                trackTemporary(temporaryName_);
+            } else if (errno != EEXIST) {
+                return fail(errno);
             }
         }
         if (temporaryName_.empty()) {
