@@ -8,8 +8,8 @@
 //     same keys apart as together: nothing of a sequence is left over.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/front_ends/terminal_input.hpp"
