@@ -24,7 +24,7 @@ void ReadLn();                   // drops the rest of the line and its end
 // console (standard input or output). The name is given in code page 850 and
 // reaches the system in UTF-8.
 struct TextFile {
-    std::string name;  // as the system knows it, in UTF-8
+    std::string name;             // as the system knows it, in UTF-8
     std::FILE* stream = nullptr;  // while reading
     bool console = false;
     bool writing = false;
