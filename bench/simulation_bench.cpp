@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dialogue/run_counts.hpp"
 #include "simulation/world.hpp"
 
 namespace {
@@ -95,6 +96,20 @@ void BM_RunLoop(benchmark::State& state) {
     state.counters["units_after_run"] = static_cast<double>(unitsAtEnd);
 }
 
+// What a watching front end's counts cost a generation: the count of the
+// picture a step made, beside the step itself above.
+void BM_CountGeneration(benchmark::State& state) {
+    const Picture start = makeField(static_cast<Field>(state.range(0)));
+    auto world = std::make_unique<World>();
+    useBenchmarkRules(*world);
+    world->currentPicture = start;
+    computeGeneration(*world);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(morv::dialogue::countGeneration(*world));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void fields(benchmark::internal::Benchmark* b) {
     b->ArgName("field");
     b->Arg(static_cast<int>(Field::Empty));
@@ -106,3 +121,4 @@ void fields(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GenerationFromStart)->Apply(fields);
 BENCHMARK(BM_RunLoop)->Apply(fields);
+BENCHMARK(BM_CountGeneration)->Apply(fields);

@@ -15,6 +15,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/random_field.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::dialogue {
@@ -124,6 +125,7 @@ void runCycle(bool runStarts) {
         display::redrawChangedCells(world);
         if (platform::frameCountsWanted()) {
             frame.counts = countGeneration(world);
+            frame.counted = true;
         }
     });
     ++generationsShown;
@@ -134,6 +136,7 @@ void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
         frame.counts = countStartingPicture(theWorld);
+        frame.counted = true;
     }
     platform::finishFrame(frame);
 }
@@ -164,6 +167,20 @@ bool pauseDialogue() {
     return askYesNo(Questions::Continue) != 'n';
 }
 
+// The random field goes into the picture the editor opens on, and is shown
+// whole, so that the user can change it or start it at once.
+void fillRandomStart(RandomStart& start) {
+    if (!start.seedGiven) {
+        start.seed = platform::unpredictableSeed();
+        start.seedGiven = true;
+        platform::writeStandardError("morv: random start --random " + start.densityText + ":" +
+                                     std::to_string(start.seed));
+    }
+    simulation::fillRandomField(theWorld.currentPicture, start.density, start.seed);
+    copyDrawingToNextPicture(theWorld);
+    display::redrawWholePicture(theWorld.nextPicture);
+}
+
 void startGraphics(bool pictureLoaded) {
     display::openGraphicsScreen();
     display::createCellSprites();
@@ -174,6 +191,9 @@ void startGraphics(bool pictureLoaded) {
         display::redrawWholePicture(theWorld.nextPicture);
     } else {
         inPlay.editing = true;
+        if (randomStart) {
+            fillRandomStart(*randomStart);
+        }
         display::editPicture(theWorld.currentPicture);
         copyDrawingToNextPicture(theWorld);
         inPlay.drawn = !fieldIsEmpty(theWorld.currentPicture);

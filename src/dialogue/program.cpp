@@ -39,6 +39,7 @@ void setInitialValues() {
 void playMorv(const CommandLine& commandLine) {
     platform::startPlatform(commandLine.platform);
     pauseAfter = commandLine.pauseAfter;
+    randomStart = commandLine.randomStart;
     platform::ClrScr();
     setInitialValues();
     showTitleScreen();
@@ -57,7 +58,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::Step:
             return runStepCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(Usage);
+            answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

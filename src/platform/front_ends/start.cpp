@@ -22,6 +22,16 @@ namespace morv::platform {
 
 namespace {
 
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The one place that decides which front end a choice gets.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
@@ -35,6 +45,11 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
         case FrontEndChoice::Automatic:
             if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
+            }
+            // Without a display named the terminal is the natural choice; with
+            // one, the user expected a window and learns why there is none.
+            if (displayNamed()) {
+                writeStandardError("morv: " + whyNot + "; running headless");
             }
             break;
         case FrontEndChoice::Headless:

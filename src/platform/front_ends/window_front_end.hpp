@@ -6,14 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/front_ends/run_status.hpp"
 #include "platform/pc/font.hpp"
 #include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 
 struct WindowOptions {
-    // Generations a second: 0 one per display refresh, -1 as fast as the step allows.
-    int speed = 0;
+    // Generations a second (SlowestSpeed or more), or MaxSpeed: as fast as the
+    // step allows.
+    int speed = DefaultSpeed;
     bool mute = false;
     std::string fontDirectory = DefaultFontDirectory;  // of cp850-8x16.psf.gz
 };
