@@ -14,7 +14,7 @@
 #include "platform/pc/line_input.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/generation.hpp"
+#include "simulation/world.hpp"
 #include "simulation/picture.hpp"
 #include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"

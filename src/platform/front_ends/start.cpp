@@ -38,12 +38,12 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     std::string whyNot;
     switch (options.frontEnd) {
         case FrontEndChoice::Window:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             stopWithWords(1, whyNot);
         case FrontEndChoice::Automatic:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             // Without a display named the terminal is the natural choice; with

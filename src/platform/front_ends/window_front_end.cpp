@@ -554,27 +554,12 @@ class WindowFrontEnd final : public FrontEnd {
     window::SquareWave wave_;
 };
 
-// The desktop displays named in the environment, as SDL calls their drivers.
-// Others are never tried: SDL would fall back to drawing off screen, or take
-// over the console's screen.
-std::string desktopVideoDrivers() {
-    std::string drivers;
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
-        drivers = "wayland";
-    }
-    if (std::getenv("DISPLAY") != nullptr) {
-        drivers += drivers.empty() ? "x11" : ",x11";
-    }
-    return drivers;
-}
-
 }  // namespace
 
 std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::string& whyNot) {
     // SDL_VIDEODRIVER, when set, still chooses: the environment overrides the hint.
     const std::string drivers = desktopVideoDrivers();
-    if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        whyNot = "no display to open a window on (DISPLAY is not set)";
+    if (!hasDisplay(whyNot)) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
