@@ -112,9 +112,12 @@ bool inputEnded() {
 void checkBreak() {
     if (terminationSignal != 0) {
         const int signalNumber = terminationSignal;
-        const char* name = ::sigabbrev_np(signalNumber);
-        writeStopWords(std::string("stopped by SIG") + (name != nullptr ? name : "?") + " (" +
-                       ::strsignal(signalNumber) + ")");
+        // A reader that went away (`| head`) ends a filter quietly, as with any tool.
+        if (signalNumber != SIGPIPE) {
+            const char* name = ::sigabbrev_np(signalNumber);
+            writeStopWords(std::string("stopped by SIG") + (name != nullptr ? name : "?") + " (" +
+                           ::strsignal(signalNumber) + ")");
+        }
         runRescueHook();
         runExitHooks();
         std::fflush(nullptr);
