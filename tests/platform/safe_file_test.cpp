@@ -22,8 +22,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/capture/animation.hpp"
 #include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
+#include "platform/capture/stats_file.hpp"
+#include "platform/pc/screen.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::platform {
@@ -53,6 +56,7 @@ struct Writer {
     const char* what;
     std::function<bool(const std::string&)> write;
     bool (*looksWritten)(const std::string& bytes);
+    std::string suffix = {};  // what the name must end in (an animation's format)
 };
 
 const std::vector<Writer>& writers() {
@@ -72,6 +76,26 @@ const std::vector<Writer>& writers() {
              return true;
          },
          [](const std::string& bytes) { return bytes.starts_with("RIFF"); }},
+        {"an animation",
+         [](const std::string& name) {
+             capture::AnimationRecorder recorder({name});
+             if (!recorder.open()) {
+                 return false;
+             }
+             recorder.addScreen(screen::framebuffer.data());
+             return recorder.finish();
+         },
+         [](const std::string& bytes) { return bytes.starts_with("GIF89a"); }, ".gif"},
+        {"statistics",
+         [](const std::string& name) {
+             capture::StatsRecorder recorder(name);
+             if (!recorder.open()) {
+                 return false;
+             }
+             recorder.begin("the rules");
+             return recorder.finish();
+         },
+         [](const std::string& bytes) { return bytes.starts_with("# rules: the rules"); }},
     };
     return all;
 }
@@ -83,7 +107,7 @@ class SafeFileTargets : public ::testing::TestWithParam<std::size_t> {
 };
 
 TEST_P(SafeFileTargets, ARegularFileIsReplacedAndKeepsItsModeAndOwner) {
-    const std::string name = scratch.file("picture");
+    const std::string name = scratch.file("picture" + writer().suffix);
     writeBytes(name, "old");
     ::chmod(name.c_str(), 0600);
     const bool root = ::geteuid() == 0;
@@ -98,20 +122,21 @@ TEST_P(SafeFileTargets, ARegularFileIsReplacedAndKeepsItsModeAndOwner) {
     if (root) {
         EXPECT_EQ(status.st_uid, Nobody) << writer().what << " keeps the owner";
     }
-    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture" + writer().suffix));
 }
 
 TEST_P(SafeFileTargets, ASymbolicLinkStaysAndItsTargetIsReplaced) {
     writeBytes(scratch.file("real"), "old");
-    std::filesystem::create_symlink("real", scratch.file("link"));
-    ASSERT_TRUE(writer().write(scratch.file("link"))) << writer().what;
-    EXPECT_TRUE(std::filesystem::is_symlink(scratch.file("link"))) << writer().what;
+    std::filesystem::create_symlink("real", scratch.file("link" + writer().suffix));
+    ASSERT_TRUE(writer().write(scratch.file("link" + writer().suffix))) << writer().what;
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.file("link" + writer().suffix)))
+        << writer().what;
     EXPECT_TRUE(writer().looksWritten(readBytes(scratch.file("real")))) << writer().what;
-    EXPECT_THAT(scratch.entries(), ElementsAre("link", "real"));
+    EXPECT_THAT(scratch.entries(), ElementsAre("link" + writer().suffix, "real"));
 }
 
 TEST_P(SafeFileTargets, AFifoStaysAFifoAndGetsTheBytes) {
-    const std::string pipe = scratch.file("pipe");
+    const std::string pipe = scratch.file("pipe" + writer().suffix);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = readBytes(pipe); });
@@ -120,7 +145,7 @@ TEST_P(SafeFileTargets, AFifoStaysAFifoAndGetsTheBytes) {
     EXPECT_TRUE(written) << writer().what;
     EXPECT_TRUE(writer().looksWritten(received)) << writer().what;
     EXPECT_TRUE(S_ISFIFO(statusOf(pipe).st_mode)) << writer().what;
-    EXPECT_THAT(scratch.entries(), ElementsAre("pipe"));
+    EXPECT_THAT(scratch.entries(), ElementsAre("pipe" + writer().suffix));
 }
 
 TEST_P(SafeFileTargets, ADeviceNodeStaysADevice) {
@@ -128,8 +153,8 @@ TEST_P(SafeFileTargets, ADeviceNodeStaysADevice) {
         GTEST_SKIP() << "making device nodes needs root";
     }
     // Private copies of /dev/null and /dev/full.
-    const std::string null = scratch.file("null");
-    const std::string full = scratch.file("full");
+    const std::string null = scratch.file("null" + writer().suffix);
+    const std::string full = scratch.file("full" + writer().suffix);
     ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
     EXPECT_TRUE(writer().write(null)) << writer().what;
@@ -139,11 +164,11 @@ TEST_P(SafeFileTargets, ADeviceNodeStaysADevice) {
         EXPECT_TRUE(S_ISCHR(status.st_mode)) << writer().what << " replaced " << device;
         EXPECT_EQ(status.st_size, 0) << device;
     }
-    EXPECT_THAT(scratch.entries(), ElementsAre("full", "null"));
+    EXPECT_THAT(scratch.entries(), ElementsAre("full" + writer().suffix, "null" + writer().suffix));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, SafeFileTargets, ::testing::Range<std::size_t>(0, 3),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(EveryWriter, SafeFileTargets,
+                         ::testing::Range<std::size_t>(0, writers().size()), [](const auto& info) {
                              std::string name = writers()[info.param].what;
                              std::erase(name, ' ');
                              return name;
