@@ -576,6 +576,7 @@ namespace morv::simulation {
 
 namespace {
 
+#if HWY_ARCH_X86
 // The features each instruction set's code was compiled for, as the
 // processor and the operating system report them.
 bool runsSse4() {
@@ -592,6 +593,7 @@ bool runsAvx3() {
     return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
 }
+#endif
 
 struct Candidate {
     bool (*runs)();
@@ -629,7 +631,9 @@ const Candidate Candidates[] = {
 // once, before main, and only read afterwards.
 struct Runnable {
     Runnable() {
+#if HWY_ARCH_X86
         __builtin_cpu_init();
+#endif
         for (const Candidate& candidate : Candidates) {
             if (candidate.runs()) {
                 list[count++] = candidate.implementation;

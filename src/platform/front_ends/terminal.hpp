@@ -4,6 +4,8 @@
 // SIGHUP as an orderly end, and the terminal put back on every way out: a
 // fatal signal puts it back before its own action (a core where one would be
 // written), and Ctrl+Z suspends as full-screen terminal programs do.
+#include <string_view>
+
 namespace morv::platform::terminal {
 
 // A front end's hold on the terminal and the signals. The first hold takes
@@ -37,5 +39,10 @@ bool takeRedraw();
 // While a system call may wait for long (opening a FIFO that has no other
 // end), Ctrl+C and the other signal keys of the terminal work as signals.
 void letSignalKeysThrough(bool through);
+
+// The bytes that put a front end's screen back as it was found (the main
+// screen, the cursor, the colours): restore() writes them to fd, once, before
+// it puts the modes back. An fd of -1 takes them away. At most 255 bytes.
+void setLeaveSequence(int fd, std::string_view bytes);
 
 }  // namespace morv::platform::terminal
