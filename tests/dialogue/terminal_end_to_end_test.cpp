@@ -456,6 +456,34 @@ TEST(TerminalEndToEnd, EveryWayOutLeavesTheTerminalAsFound) {
     }
 }
 
+// Ctrl+Z stops the game with the terminal's own screen back and the cursor
+// shown; continued, the game's screen is drawn anew and the game goes on.
+TEST(TerminalEndToEnd, CtrlZSuspendsWithTheScreenAsFoundAndResumesDrawn) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    TmuxSession tmux(110, 60, gameCommand(directory, "", "--mute"));
+    ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << screenText(tmux.lastScreen());
+    std::ifstream pidFile(directory.path() / "pid");
+    int pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    tmux.keys({"C-z"});
+    for (int i = 0; i < 100 && tmux.format("#{alternate_on}") != "0"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0") << "the game's screen stayed while stopped";
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << "not drawn anew";
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(std::string(Questions::Insurrection)));
+    tmux.keys({"C-c"});
+    expectTerminalLeftAsFound(tmux, 255, "morv: stopped by Ctrl-Break");
+}
+
 TEST(TerminalEndToEnd, TerminalAskedForWithoutATerminalEndsWithCodeOne) {
     testing::ScratchDirectory directory;
     const testing::ProgramRun run =

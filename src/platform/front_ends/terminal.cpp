@@ -26,6 +26,25 @@ volatile std::sig_atomic_t signalKeysThrough = 0;
 volatile std::sig_atomic_t stoppedTerminalFd = -1;
 volatile std::sig_atomic_t redrawWanted = 0;
 
+// What a front end's screen needs to be put back; kept in plain storage, as a
+// signal handler writes it.
+char leaveBytes[255];
+volatile std::sig_atomic_t leaveLength = 0;
+volatile std::sig_atomic_t leaveFd = -1;
+
+// Puts a front end's screen back as it was found. Safe in a signal handler.
+void writeLeaveBytes(int fd) {
+    std::size_t written = 0;
+    const auto length = static_cast<std::size_t>(leaveLength);
+    while (written < length) {
+        const ssize_t n = ::write(fd, leaveBytes + written, length - written);
+        if (n <= 0 && errno != EINTR) {
+            break;
+        }
+        written += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+}
+
 // The signals whose default action ends the program at once (with a core for
 // some): the terminal goes back first.
 constexpr int FatalSignals[] = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
@@ -55,6 +74,9 @@ void setRawModes(int fd) {
 // Ctrl+Z or SIGTSTP: the terminal as found while stopped, raw again after.
 void onStop(int) {
     const int savedErrno = errno;
+    if (const int screenFd = leaveFd; screenFd >= 0) {
+        writeLeaveBytes(screenFd);  // the front end draws its screen anew after
+    }
     const int fd = rawTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);
@@ -92,12 +114,6 @@ void onContinue(int) {
     redrawWanted = 1;
     errno = savedErrno;
 }
-
-// What a front end's screen needs to be put back; kept in plain storage, as a
-// signal handler writes it.
-char leaveBytes[255];
-volatile std::sig_atomic_t leaveLength = 0;
-volatile std::sig_atomic_t leaveFd = -1;
 
 // Ctrl-Break from outside; a second one while the first waits ends at once.
 void onInterrupt(int) {
@@ -224,15 +240,7 @@ void restore() {
     const int screenFd = leaveFd;
     if (screenFd >= 0) {
         leaveFd = -1;
-        std::size_t written = 0;
-        const auto length = static_cast<std::size_t>(leaveLength);
-        while (written < length) {
-            const ssize_t n = ::write(screenFd, leaveBytes + written, length - written);
-            if (n <= 0 && errno != EINTR) {
-                break;
-            }
-            written += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
+        writeLeaveBytes(screenFd);
     }
     const int fd = rawTerminalFd;
     if (fd >= 0) {
