@@ -2,6 +2,7 @@
 // The picture file: the field of a picture, column by column, then the ten
 // characters of the rule set. No header, no separators, no line ends.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/pc/system.hpp"
@@ -27,6 +28,14 @@ void loadPicture(simulation::Picture& p, simulation::RuleSet& rules);
 void writePictureFile(const std::string& name, const simulation::Picture& p,
                       const simulation::RuleSet& rules);
 void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
+
+// The whole file for p and the rule set, as writePictureFile writes it.
+std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules);
+
+// Keeps p with the rule set as a new picture file in the recovery folder; its
+// path, or nothing with whyNot in words. Never ends the program.
+std::optional<std::string> keepForRecovery(const simulation::Picture& p,
+                                           const simulation::RuleSet& rules, std::string& whyNot);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).

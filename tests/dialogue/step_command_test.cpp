@@ -167,6 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
         WrongStep{
             {"--generations", "1", "--record", "OUT.gif", "--record-crop", "half", "IN", "OUT"},
             "--record-crop takes field or screen"},
+        WrongStep{{"--generations", "3", "--generations", "4", "IN", "OUT"},
+                  "--generations is given more than once"},
+        WrongStep{{"--generations", "3", "IN", "OUT", "--generations", "3"},
+                  "--generations is given more than once"},
+        WrongStep{{"--no-insurrection", "--generations", "1", "--no-insurrection", "IN", "OUT"},
+                  "--no-insurrection is given more than once"},
+        WrongStep{{"--generations", "1", "--record", "a.gif", "--record", "b.gif", "IN", "OUT"},
+                  "--record is given more than once"},
+        WrongStep{{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN", "OUT"},
+                  "--stats is given more than once"},
         WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
