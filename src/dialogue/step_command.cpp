@@ -178,7 +178,6 @@ void openRecorders(const StepArguments& arguments) {
     }
     if (recorders.animation || recorders.stats) {
         platform::addExitHook([] { recorders.finish(); });
-        platform::keyboard::endInOrderOnSignals();
     }
 }
 
