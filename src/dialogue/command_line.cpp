@@ -1,5 +1,6 @@
 #include "dialogue/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +21,10 @@ std::optional<long> positiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool isHelpOption(std::string_view argument) {
+    return argument == "--help" || argument == "-h";
 }
 
 // A decimal number in the forms std::from_chars reads. The browser build's
@@ -131,12 +136,12 @@ bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::s
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
-    if (!arguments.empty() && arguments.front() == "step") {
-        commandLine.kind = CommandKind::Step;
-        return commandLine;
-    }
-    if (!arguments.empty() && arguments.front() == "chart") {
-        commandLine.kind = CommandKind::Chart;
+    if (!arguments.empty() && (arguments.front() == "step" || arguments.front() == "chart")) {
+        // No file name a subcommand takes starts with a dash, so a help option here is one.
+        const bool help = std::any_of(arguments.begin() + 1, arguments.end(), isHelpOption);
+        commandLine.kind = help                          ? CommandKind::Help
+                           : arguments.front() == "step" ? CommandKind::Step
+                                                         : CommandKind::Chart;
         return commandLine;
     }
     bool frontEndChosen = false;
@@ -148,7 +153,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             }
             return arguments[++i];
         };
-        if (argument == "--help") {
+        if (isHelpOption(argument)) {
             commandLine.kind = CommandKind::Help;
             return commandLine;
         }

@@ -21,46 +21,15 @@ struct CommandLine {
 
 constexpr std::string_view Usage =
     "usage: morv [--headless | --window | --terminal] [--terminal-graphics KIND]\n"
-    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max] [--pause-after N]\n"
-    "            [--random DENSITY[:SEED]]\n"
-    "            [--record FILE.gif|FILE.webp [--record-crop field] [--record-scale N]\n"
-    "             [--record-fps N]] [--stats FILE.csv]\n"
+    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max]\n"
+    "            [--pause-after N] [--random DENSITY[:SEED]]\n"
+    "            [--record FILE.gif|FILE.webp [--record-crop field]\n"
+    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv]\n"
     "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
     "            [--record-crop field] [--record-scale N] [--record-fps N]\n"
     "            [--stats FILE.csv|-] IN OUT\n"
     "       morv chart STATS.csv OUT.png|OUT.svg\n"
-    "       morv --help | --version\n";
-
-// What --help answers: the usage, then what each option does.
-constexpr std::string_view HelpText =
-    "\n"
-    "  --headless               no window: text on standard output, keys from standard input\n"
-    "  --window                 the PC screen in a window (exit code 1 without a display)\n"
-    "  --terminal               the PC screen in the terminal, graphics included (exit code 1\n"
-    "                           when standard input or output is not a terminal)\n"
-    "  --terminal-graphics KIND sixel, kitty, iterm (images) or symbols (half blocks) in the\n"
-    "                           terminal (default: asked of the environment and the terminal)\n"
-    "  --screenshot FILE        the graphics screen as PNG each time graphics mode is left\n"
-    "  --audio FILE             the speaker recorded as a WAV file\n"
-    "  --mute                   no sound in the window\n"
-    "  --speed N|max            generations a second on a screen (default 10); the mouse\n"
-    "                           wheel doubles or halves it during the run\n"
-    "  --pause-after N          each run of generations pauses by itself after N of them\n"
-    "  --random DENSITY[:SEED]  the editor opens on a random field of goods and bads, each\n"
-    "                           cell taken with the chance DENSITY (0 to 1), half of them\n"
-    "                           goods; the same SEED gives the same field\n"
-    "  --record FILE            the graphics screen as an animation, .gif or lossless .webp:\n"
-    "                           the starting picture, then one frame a generation\n"
-    "  --record-crop field      only the field square, 202 x 202 pixels (default: screen)\n"
-    "  --record-scale N         each pixel enlarged N times, 1 to 8\n"
-    "  --record-fps N           frames a second, 1 to 50 (default: the window's --speed at\n"
-    "                           the start, else 30)\n"
-    "  --stats FILE             one CSV line a generation: units, battle sites, strength\n"
-    "                           bonus, cells changed (- is standard output, for step)\n"
-    "  step                     runs --generations N of the picture file IN, writes OUT;\n"
-    "                           --no-insurrection turns that rule off; --every K records\n"
-    "                           every Kth generation and the last\n"
-    "  chart                    the populations of a --stats file as a PNG or SVG chart\n";
+    "       morv -h | --help | --version\n";
 
 // One of the recording options at arguments[i] (taking its value, which moves
 // i on). Returns false when arguments[i] is none of them; problem is filled
