@@ -12,14 +12,28 @@ WINDOW=
 
 finish() {
     local status=$?
-    [ -n "$MORV_PID" ] && kill "$MORV_PID" 2>/dev/null || true
-    [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
+    # Each process has a few seconds to end on SIGTERM; one that does not is
+    # named and killed, so that a test ends with its reason instead of hanging.
+    local pid
+    for pid in $MORV_PID $SERVER_PID; do
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "process $pid ($(ps -o args= -p "$pid")) did not end on SIGTERM" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+            status=1
+        fi
+    done
     wait 2>/dev/null || true
     if [ "$status" -eq 0 ]; then
         rm -rf "$WORK"
     else
         echo "screenshots and output kept in $WORK" >&2
     fi
+    exit "$status"
 }
 trap finish EXIT
 
@@ -39,6 +53,11 @@ start_x_server() {
     done
     [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$WORK/display")"
+    # é gets a key of its own: xdotool would otherwise map it to a spare key for
+    # a moment, which a busy machine can undo before the program reads the key.
+    local spare
+    spare=$(xmodmap -pke | awk 'NF == 3 && $2 > 8 { spare = $2 } END { print spare }')
+    xmodmap -e "keycode $spare = eacute Eacute"
 }
 
 # Starts the program in a window (more arguments are passed on); its sound goes
