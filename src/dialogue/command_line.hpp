@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/start.hpp"
+#include "platform/front_ends/start.hpp"
 
 namespace morv::dialogue {
 

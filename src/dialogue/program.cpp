@@ -6,10 +6,10 @@
 #include "dialogue/step_command.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
-#include "platform/crt.hpp"
-#include "platform/run_time.hpp"
-#include "platform/start.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::dialogue {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "persistence/picture_file.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/battle_sites.hpp"
 #include "simulation/generation.hpp"
 #include "simulation/picture.hpp"

@@ -1,8 +1,8 @@
 #include "dialogue/title.hpp"
 
-#include "platform/crt.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::dialogue {
 

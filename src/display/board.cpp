@@ -1,7 +1,7 @@
 #include "display/board.hpp"
 
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::display {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/graph.hpp"
+#include "platform/pc/graph.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::display {

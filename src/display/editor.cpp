@@ -1,8 +1,8 @@
 #include "display/editor.hpp"
 
 #include "display/board.hpp"
-#include "platform/crt.hpp"
-#include "platform/graph.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/graph.hpp"
 
 namespace morv::display {
 

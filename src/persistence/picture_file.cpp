@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::persistence {
 

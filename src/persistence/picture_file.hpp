@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/system.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::persistence {

@@ -3,7 +3,7 @@
 #include <array>
 #include <new>
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::simulation {

@@ -1,6 +1,6 @@
 #include "simulation/picture.hpp"
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::simulation {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/board.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 #include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"

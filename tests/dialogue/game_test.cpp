@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/line_input.hpp"
-#include "platform/screen.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 #include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_input.hpp"
+#include "platform/pc/line_input.hpp"
 #include "support/event_front_end.hpp"
 #include "support/expected_title.hpp"
 

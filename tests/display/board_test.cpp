@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 #include "support/board_screen.hpp"
 #include "support/file_fixtures.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/board.hpp"
-#include "platform/crt.hpp"
+#include "platform/pc/crt.hpp"
 #include "support/board_screen.hpp"
 #include "support/file_fixtures.hpp"
 

@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/system.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/recording_front_end.hpp"

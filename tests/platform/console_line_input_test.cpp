@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console_scripted_front_end.hpp"
-#include "platform/line_input.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {

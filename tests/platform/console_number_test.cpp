@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console_scripted_front_end.hpp"
-#include "platform/line_input.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/front_end.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/line_input.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/line_input.hpp"
 
 namespace morv::platform::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graph_support.hpp"
-#include "platform/font.hpp"
+#include "platform/pc/font.hpp"
 
 namespace morv::platform {
 namespace {

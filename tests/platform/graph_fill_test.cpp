@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "graph_support.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "graph_support.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {

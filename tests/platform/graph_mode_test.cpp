@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "graph_support.hpp"
-#include "platform/front_end.hpp"
-#include "platform/graph.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {

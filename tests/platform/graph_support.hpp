@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/front_end.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 #include "support/framebuffer_rows.hpp"
 
 namespace morv::platform::graph_testing {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "graph_support.hpp"
-#include "platform/font.hpp"
-#include "platform/graph.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt.hpp"
-#include "platform/headless_front_end.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/line_input.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/headless_front_end.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {

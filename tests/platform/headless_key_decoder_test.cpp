@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt.hpp"
-#include "platform/headless_front_end.hpp"
+#include "platform/front_ends/headless_front_end.hpp"
+#include "platform/pc/crt.hpp"
 
 namespace morv::platform {
 namespace {

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/crt.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console_scripted_front_end.hpp"
-#include "platform/crt.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 namespace {

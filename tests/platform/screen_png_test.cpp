@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "graph_support.hpp"
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 namespace {

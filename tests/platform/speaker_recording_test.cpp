@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt.hpp"
-#include "platform/front_end.hpp"
-#include "platform/speaker_recording.hpp"
+#include "platform/capture/speaker_recording.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 namespace {

@@ -16,8 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::platform {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
 
 namespace morv::platform::window {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.hpp"
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::window {
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "display/board.hpp"
-#include "platform/front_end.hpp"
-#include "platform/graph.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/graph.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 #include "support/framebuffer_rows.hpp"
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::testing {

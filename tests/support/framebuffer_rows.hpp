@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::testing {
 

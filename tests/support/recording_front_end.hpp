@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/front_end.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/run_time.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::testing {
 

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/crt.hpp"
-#include "platform/descriptor_output.hpp"
-#include "platform/front_end.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/line_input.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/descriptor_output.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/line_input.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 

@@ -1,18 +1,18 @@
-#include "platform/start.hpp"
+#include "platform/front_ends/start.hpp"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "platform/descriptor_output.hpp"
-#include "platform/front_end.hpp"
-#include "platform/headless_front_end.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/speaker_recording.hpp"
-#include "platform/system.hpp"
-#include "platform/window_front_end.hpp"
+#include "platform/capture/speaker_recording.hpp"
+#include "platform/front_ends/headless_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
+#include "platform/pc/descriptor_output.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/crt.hpp"
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
+#include "platform/pc/crt.hpp"
 
 namespace morv::platform::window {
 

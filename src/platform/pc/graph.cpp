@@ -1,4 +1,4 @@
-#include "platform/graph.hpp"
+#include "platform/pc/graph.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.hpp"
-#include "platform/front_end.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.hpp"
-#include "platform/front_end.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 

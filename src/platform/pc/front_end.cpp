@@ -1,6 +1,6 @@
-#include "platform/front_end.hpp"
+#include "platform/pc/front_end.hpp"
 
-#include "platform/keyboard.hpp"
+#include "platform/pc/keyboard.hpp"
 
 namespace morv::platform {
 

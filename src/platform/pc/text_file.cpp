@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
-#include "platform/temporary_file.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
+#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 
 #include <unistd.h>
 

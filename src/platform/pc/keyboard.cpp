@@ -1,10 +1,10 @@
-#include "platform/keyboard.hpp"
+#include "platform/pc/keyboard.hpp"
 
 #include <csignal>
 #include <cstdio>
 #include <deque>
 
-#include "platform/run_time.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::platform::keyboard {
 

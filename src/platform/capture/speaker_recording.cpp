@@ -1,11 +1,11 @@
-#include "platform/speaker_recording.hpp"
+#include "platform/capture/speaker_recording.hpp"
 
 #include <array>
 #include <cstdio>
 #include <vector>
 
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform::speakerRecording {
 

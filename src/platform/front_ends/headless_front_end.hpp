@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_end.hpp"
+#include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 

@@ -1,16 +1,16 @@
-#include "platform/screen.hpp"
+#include "platform/pc/screen.hpp"
 
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
-#include "platform/temporary_file.hpp"
+#include "platform/pc/temporary_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/temporary_file.hpp"
+#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform::screen {
 

@@ -1,4 +1,4 @@
-#include "platform/headless_front_end.hpp"
+#include "platform/front_ends/headless_front_end.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -10,10 +10,10 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/crt.hpp"
-#include "platform/descriptor_output.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/run_time.hpp"
+#include "platform/pc/crt.hpp"
+#include "platform/pc/descriptor_output.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 
 namespace morv::platform {
 

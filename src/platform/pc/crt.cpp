@@ -1,10 +1,10 @@
-#include "platform/crt.hpp"
+#include "platform/pc/crt.hpp"
 
-#include "platform/front_end.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/run_time.hpp"
-#include "platform/screen.hpp"
-#include "platform/speaker_recording.hpp"
+#include "platform/capture/speaker_recording.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 

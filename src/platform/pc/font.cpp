@@ -1,4 +1,4 @@
-#include "platform/font.hpp"
+#include "platform/pc/font.hpp"
 
 #include <zlib.h>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
 
 namespace morv::platform::window {
 

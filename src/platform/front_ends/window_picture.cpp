@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/screen.hpp"
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform::window {
 

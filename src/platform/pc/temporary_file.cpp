@@ -1,4 +1,4 @@
-#include "platform/temporary_file.hpp"
+#include "platform/pc/temporary_file.hpp"
 
 #include <fcntl.h>
 #include <stdlib.h>

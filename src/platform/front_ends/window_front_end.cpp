@@ -1,6 +1,6 @@
 // The window front end: the screen model shown in an SDL window, keys from it,
 // the speaker through SDL audio.
-#include "platform/window_front_end.hpp"
+#include "platform/front_ends/window_front_end.hpp"
 
 #include <SDL.h>
 
@@ -11,10 +11,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/screen.hpp"
-#include "platform/start.hpp"
-#include "platform/system.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 
