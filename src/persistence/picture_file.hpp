@@ -2,7 +2,9 @@
 // The picture file: the field of a picture, column by column, then the ten
 // characters of the rule set. No header, no separators, no line ends.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
@@ -26,6 +28,12 @@ void loadPicture(simulation::Picture& p);
 // The same without the prompt; an empty name is the console.
 void writePictureFile(const std::string& name, const simulation::Picture& p);
 void readPictureFile(const std::string& name, simulation::Picture& p);
+
+// Fills the field of p from the bytes of a picture file, without the rule
+// characters and without stopping the program: returns the offset of the first
+// byte that is not a cell state (the end of a short file counts as one), or
+// nothing when the whole field was read.
+std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).
