@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <random>
 
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
-#include "simulation/picture.hpp"
+#include <memory>
+
+#include "simulation/world.hpp"
 
 namespace {
 
@@ -42,9 +42,9 @@ Picture makeField(Field kind) {
 }
 
 // Existence 2 3, birth 3 3, military 3 for both sides, stored as the set-up stores them.
-void useBenchmarkRules() {
-    ruleSet = RuleSet{2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
-    insurrectionOff = false;
+void useBenchmarkRules(World& world) {
+    world.ruleSet = RuleSet{2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
+    world.insurrectionOff = false;
 }
 
 std::int64_t unitsOn(const Picture& p) {
@@ -60,15 +60,14 @@ std::int64_t unitsOn(const Picture& p) {
 // One step from the same starting field every time: the cost of the field as drawn.
 void BM_GenerationFromStart(benchmark::State& state) {
     const Picture start = makeField(static_cast<Field>(state.range(0)));
-    useBenchmarkRules();
-    createBattleSites();
+    auto world = std::make_unique<World>();
+    useBenchmarkRules(*world);
     for (auto _ : state) {
-        currentPicture = start;
-        computeGeneration();
-        benchmark::DoNotOptimize(nextPicture.cells.data());
+        world->currentPicture = start;
+        computeGeneration(*world);
+        benchmark::DoNotOptimize(world->nextPicture.cells.data());
         benchmark::ClobberMemory();
     }
-    releaseBattleSites();
     state.SetItemsProcessed(state.iterations());
     state.counters["units"] = static_cast<double>(unitsOn(start));
 }
@@ -80,20 +79,18 @@ constexpr int RunLength = 10;
 
 void BM_RunLoop(benchmark::State& state) {
     const Picture start = makeField(static_cast<Field>(state.range(0)));
-    useBenchmarkRules();
-    createBattleSites();
+    auto world = std::make_unique<World>();
+    useBenchmarkRules(*world);
     std::int64_t unitsAtEnd = 0;
     for (auto _ : state) {
-        currentPicture = start;
-        nextPicture = start;
+        world->currentPicture = start;
+        world->nextPicture = start;
         for (int generation = 0; generation < RunLength; ++generation) {
-            computeGeneration();
-            commitGeneration();
+            runGeneration(*world);
         }
         benchmark::ClobberMemory();
     }
-    unitsAtEnd = unitsOn(currentPicture);
-    releaseBattleSites();
+    unitsAtEnd = unitsOn(world->currentPicture);
     state.SetItemsProcessed(state.iterations() * RunLength);
     state.counters["units_after_run"] = static_cast<double>(unitsAtEnd);
 }

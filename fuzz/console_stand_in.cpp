@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/system.hpp"
+#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "persistence/picture_file.hpp"
-#include "platform/run_time.hpp"
-#include "platform/system.hpp"
+#include "platform/pc/run_time.hpp"
+#include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 
 namespace {

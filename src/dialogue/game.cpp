@@ -10,15 +10,15 @@
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::dialogue {
 
 namespace {
 
-using simulation::ruleSet;
+// The game's one field.
+simulation::World theWorld;
 
 constexpr std::uint8_t Enter = 13;
 
@@ -28,8 +28,8 @@ struct RulePrompt {
     std::array<std::int16_t*, 2> fields;  // the second is null for a single number
 };
 
-const std::array<RulePrompt, 6>& rulePrompts() {
-    static const std::array<RulePrompt, 6> prompts{{
+std::array<RulePrompt, 6> rulePrompts(simulation::RuleSet& ruleSet) {
+    return {{
         {"Give the existence interval of the life of the goods",
          " ( Between 0 and 8 ) :",
          {&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax}},
@@ -49,7 +49,6 @@ const std::array<RulePrompt, 6>& rulePrompts() {
          " ( Between 1 and 8 ) :",
          {&ruleSet.badMilitaryNeed, nullptr}},
     }};
-    return prompts;
 }
 
 // 16-bit negation, which wraps: -32768 stays -32768.
@@ -59,10 +58,10 @@ std::int16_t negated(std::int16_t value) {
 
 // The editor draws into currentPicture only; nextPicture takes the drawing so
 // that a pause before the first generation saves and shows what was drawn.
-void copyDrawingToNextPicture() {
+void copyDrawingToNextPicture(simulation::World& world) {
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            simulation::nextPicture(x, y) = simulation::currentPicture(x, y);
+            world.nextPicture(x, y) = world.currentPicture(x, y);
         }
     }
 }
@@ -74,9 +73,8 @@ void pressEnterNow() {
 }
 
 void runCycle() {
-    simulation::computeGeneration();
-    display::redrawChangedCells();
-    simulation::commitGeneration();
+    simulation::runGeneration(
+        theWorld, [](const simulation::World& world) { display::redrawChangedCells(world); });
 }
 
 // Generations until a key waits; the key is left for the pause dialogue.
@@ -102,7 +100,7 @@ bool pauseDialogue() {
     platform::WriteLn();
     platform::ReadLn();
     if (askYesNo(Questions::SavePicture) == 'y') {
-        persistence::savePicture(simulation::nextPicture);
+        persistence::savePicture(theWorld.nextPicture, theWorld.ruleSet);
     }
     return askYesNo(Questions::Continue) != 'n';
 }
@@ -114,10 +112,10 @@ void startGraphics(bool pictureLoaded) {
     display::drawFieldBackground();
     if (pictureLoaded) {
         // Cells that never change are drawn by no generation.
-        display::redrawWholePicture();
+        display::redrawWholePicture(theWorld.nextPicture);
     } else {
-        display::editPicture(simulation::currentPicture);
-        copyDrawingToNextPicture();
+        display::editPicture(theWorld.currentPicture);
+        copyDrawingToNextPicture(theWorld);
     }
     display::blankHelpArea();
     display::drawRunLegend();
@@ -133,9 +131,14 @@ char askYesNo(std::string_view prompt) {
     return answer;
 }
 
+simulation::World& gameWorld() {
+    return theWorld;
+}
+
 void readRuleSet() {
+    simulation::RuleSet& ruleSet = theWorld.ruleSet;
     platform::ClrScr();
-    for (const RulePrompt& prompt : rulePrompts()) {
+    for (const RulePrompt& prompt : rulePrompts(ruleSet)) {
         platform::WriteLn(prompt.question);
         platform::WriteLn(prompt.range);
         for (std::int16_t* field : prompt.fields) {
@@ -153,25 +156,25 @@ void readRuleSet() {
 }
 
 void playGame() {
+    simulation::World& world = theWorld;
     platform::ClrScr();
-    simulation::createBattleSites();
     platform::WriteLn(Banner);
     if (askYesNo(Questions::Insurrection) == 'n') {
-        simulation::insurrectionOff = true;
+        world.insurrectionOff = true;
     }
     const char loadAnswer = askYesNo(Questions::LoadPicture);
-    simulation::optionsWanted = true;
+    bool optionsWanted = true;
     if (loadAnswer == 'y') {
-        persistence::loadPicture(simulation::nextPicture);
-        simulation::commitGeneration();
+        persistence::loadPicture(world.nextPicture, world.ruleSet);
+        simulation::commitGeneration(world);
         if (askYesNo(Questions::ChangeOptions) != 'y') {
-            simulation::optionsWanted = false;
+            optionsWanted = false;
         }
     } else {
-        simulation::clearPicture(simulation::currentPicture);
-        simulation::clearPicture(simulation::nextPicture);
+        simulation::clearPicture(world.currentPicture);
+        simulation::clearPicture(world.nextPicture);
     }
-    if (simulation::optionsWanted) {
+    if (optionsWanted) {
         readRuleSet();
     }
 
@@ -182,10 +185,8 @@ void playGame() {
         if (!pauseDialogue()) {
             break;
         }
-        display::restoreBoardScreen();
+        display::restoreBoardScreen(world.nextPicture);
     }
-
-    simulation::releaseBattleSites();
 }
 
 }  // namespace morv::dialogue

@@ -3,6 +3,8 @@
 // the editor, the run of generations and the pause dialogue.
 #include <string_view>
 
+#include "simulation/world.hpp"
+
 namespace morv::dialogue {
 
 // --pause-after N: each run of generations pauses by itself after N of them, as
@@ -20,13 +22,16 @@ constexpr std::string_view SavePicture = "Do you want to save the picture?(y,n)"
 constexpr std::string_view Continue = "Do you want to continue?(y,n)";
 }  // namespace Questions
 
+// The field the game runs: its pictures, rules and flags.
+simulation::World& gameWorld();
+
 void playGame();
 
 // Writes the prompt without a line end, reads one character and drops the rest
 // of the input line; returns the character ('\r' for an empty line).
 char askYesNo(std::string_view prompt);
 
-// The six rule prompts; the bad side is stored negated.
+// The six rule prompts into the game world's rule set; the bad side is stored negated.
 void readRuleSet();
 
 }  // namespace morv::dialogue

@@ -6,11 +6,10 @@
 #include "dialogue/step_command.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
-#include "platform/front_ends/start.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/front_ends/start.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/picture.hpp"
 
 namespace morv::dialogue {
 
@@ -31,7 +30,7 @@ void setInitialValues() {
     display::goodColour = 2;
     display::badColour = 4;
     display::militaryBadColour = 0;
-    simulation::insurrectionOff = false;
+    gameWorld().insurrectionOff = false;
     noteIndex = 1;
 }
 

@@ -2,16 +2,17 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "persistence/picture_file.hpp"
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
-#include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::dialogue {
 
@@ -70,13 +71,10 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     return arguments;
 }
 
-void runGenerations(std::uint64_t generations) {
-    simulation::createBattleSites();
+void runGenerations(simulation::World& world, std::uint64_t generations) {
     for (std::uint64_t i = 0; i < generations; ++i) {
-        simulation::computeGeneration();
-        simulation::commitGeneration();
+        simulation::runGeneration(world);
     }
-    simulation::releaseBattleSites();
 }
 
 }  // namespace
@@ -87,11 +85,16 @@ int runStepCommand(int argc, char** argv) {
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
-    simulation::insurrectionOff = arguments->noInsurrection;
-    persistence::readPictureFile(arguments->input, simulation::nextPicture);
-    simulation::commitGeneration();
-    runGenerations(arguments->generations);
-    persistence::writePictureFile(arguments->output, simulation::currentPicture);
+    // Too large for a thread's stack; a field that cannot be had is a full heap.
+    std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
+    if (!world) {
+        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+    }
+    world->insurrectionOff = arguments->noInsurrection;
+    persistence::readPictureFile(arguments->input, world->nextPicture, world->ruleSet);
+    simulation::commitGeneration(*world);
+    runGenerations(*world, arguments->generations);
+    persistence::writePictureFile(arguments->output, world->currentPicture, world->ruleSet);
     return 0;
 }
 

@@ -8,9 +8,7 @@ namespace morv::display {
 namespace {
 
 using platform::PointType;
-using simulation::currentPicture;
 using simulation::FieldMax;
-using simulation::nextPicture;
 
 constexpr std::uint16_t SolidPattern = platform::SolidFill;
 constexpr std::uint16_t Black = 0;
@@ -156,29 +154,29 @@ void drawRunLegend() {
     writeTexts(RunLegend.data(), RunLegend.size());
 }
 
-void redrawChangedCells() {
+void redrawChangedCells(const simulation::World& world) {
     for (std::int16_t x = 0; x <= FieldMax; ++x) {
         for (std::int16_t y = 0; y <= FieldMax; ++y) {
-            if (nextPicture(x, y) != currentPicture(x, y)) {
-                drawCellOf(nextPicture, x, y);
+            if (world.nextPicture(x, y) != world.currentPicture(x, y)) {
+                drawCellOf(world.nextPicture, x, y);
             }
         }
     }
 }
 
-void redrawWholePicture() {
+void redrawWholePicture(const simulation::Picture& picture) {
     for (std::int16_t x = 0; x <= FieldMax; ++x) {
         for (std::int16_t y = 0; y <= FieldMax; ++y) {
-            drawCellOf(nextPicture, x, y);
+            drawCellOf(picture, x, y);
         }
     }
 }
 
-void restoreBoardScreen() {
+void restoreBoardScreen(const simulation::Picture& picture) {
     platform::SetGraphMode(platform::GetGraphMode());
     drawRunLegend();
     drawFieldBackground();
-    redrawWholePicture();
+    redrawWholePicture(picture);
 }
 
 }  // namespace morv::display

@@ -6,6 +6,7 @@
 
 #include "platform/pc/graph.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::display {
 
@@ -57,15 +58,16 @@ void drawEditorHelp();
 void blankHelpArea();
 void drawRunLegend();
 
-// Draws every field cell in which nextPicture differs from currentPicture.
-void redrawChangedCells();
+// Draws every field cell in which the world's nextPicture differs from its
+// currentPicture.
+void redrawChangedCells(const simulation::World& world);
 
-// Draws every field cell of nextPicture.
-void redrawWholePicture();
+// Draws every field cell of the picture (the world's nextPicture in the game).
+void redrawWholePicture(const simulation::Picture& picture);
 
 // Graphics mode again after the pause dialogue, with the legend, the field and
 // the whole picture.
-void restoreBoardScreen();
+void restoreBoardScreen(const simulation::Picture& picture);
 
 // The colour a cell state is drawn in.
 std::int16_t colourOfState(simulation::CellState state);

@@ -9,19 +9,25 @@ namespace morv::persistence {
 namespace {
 
 using simulation::FieldMax;
-using simulation::ruleSet;
+using simulation::RuleSet;
 
 constexpr int CharacterOffset = 48;
 
 // The rule fields in file order: the good side as typed, the bad side negated.
-std::array<std::int16_t*, 5> goodFields() {
-    return {&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax, &ruleSet.goodBirthMin,
-            &ruleSet.goodBirthMax, &ruleSet.goodMilitaryNeed};
+template <typename Rules>
+auto goodFields(Rules& ruleSet) {
+    using Field = decltype(&ruleSet.goodSurvivalMin);
+    return std::array<Field, 5>{&ruleSet.goodSurvivalMin, &ruleSet.goodSurvivalMax,
+                                &ruleSet.goodBirthMin, &ruleSet.goodBirthMax,
+                                &ruleSet.goodMilitaryNeed};
 }
 
-std::array<std::int16_t*, 5> badFields() {
-    return {&ruleSet.badSurvivalMin, &ruleSet.badSurvivalMax, &ruleSet.badBirthMin,
-            &ruleSet.badBirthMax, &ruleSet.badMilitaryNeed};
+template <typename Rules>
+auto badFields(Rules& ruleSet) {
+    using Field = decltype(&ruleSet.badSurvivalMin);
+    return std::array<Field, 5>{&ruleSet.badSurvivalMin, &ruleSet.badSurvivalMax,
+                                &ruleSet.badBirthMin, &ruleSet.badBirthMax,
+                                &ruleSet.badMilitaryNeed};
 }
 
 bool isCellState(char c) {
@@ -50,7 +56,7 @@ char badRuleCharacter(std::int16_t storedValue) {
     return static_cast<char>((CharacterOffset - storedValue) & 0xFF);
 }
 
-void writePictureFile(const std::string& name, const simulation::Picture& p) {
+void writePictureFile(const std::string& name, const simulation::Picture& p, const RuleSet& rules) {
     platform::Assign(pictureFile, name);
     platform::Rewrite(pictureFile);
     for (int x = 0; x <= FieldMax; ++x) {
@@ -58,16 +64,16 @@ void writePictureFile(const std::string& name, const simulation::Picture& p) {
             platform::Write(pictureFile, p(x, y));
         }
     }
-    for (std::int16_t* field : goodFields()) {
+    for (const std::int16_t* field : goodFields(rules)) {
         platform::Write(pictureFile, goodRuleCharacter(*field));
     }
-    for (std::int16_t* field : badFields()) {
+    for (const std::int16_t* field : badFields(rules)) {
         platform::Write(pictureFile, badRuleCharacter(*field));
     }
     platform::Close(pictureFile);
 }
 
-void readPictureFile(const std::string& name, simulation::Picture& p) {
+void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& rules) {
     platform::Assign(pictureFile, name);
     platform::Reset(pictureFile);
     for (int x = 0; x <= FieldMax; ++x) {
@@ -80,12 +86,12 @@ void readPictureFile(const std::string& name, simulation::Picture& p) {
             p(x, y) = c;
         }
     }
-    for (std::int16_t* field : goodFields()) {
+    for (std::int16_t* field : goodFields(rules)) {
         char c = 0;
         platform::Read(pictureFile, c);
         *field = static_cast<std::int16_t>(code(c) - CharacterOffset);
     }
-    for (std::int16_t* field : badFields()) {
+    for (std::int16_t* field : badFields(rules)) {
         char c = 0;
         platform::Read(pictureFile, c);
         *field = static_cast<std::int16_t>(CharacterOffset - code(c));
@@ -106,14 +112,14 @@ std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Pi
     return std::nullopt;
 }
 
-void savePicture(const simulation::Picture& p) {
+void savePicture(const simulation::Picture& p, const RuleSet& rules) {
     platform::Write("Give the name of the file you want to save : ");
-    writePictureFile(readFileName(), p);
+    writePictureFile(readFileName(), p, rules);
 }
 
-void loadPicture(simulation::Picture& p) {
+void loadPicture(simulation::Picture& p, RuleSet& rules) {
     platform::Write("Give the name of the file you want to load : ");
-    readPictureFile(readFileName(), p);
+    readPictureFile(readFileName(), p, rules);
 }
 
 }  // namespace morv::persistence

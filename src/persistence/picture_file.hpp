@@ -18,16 +18,17 @@ constexpr int PictureFileSize = FieldCellCount + RuleCharacterCount;
 // The one picture file of the program, opened, used and closed within one operation.
 inline platform::TextFile pictureFile;
 
-// Asks for a file name and stores the field of p with the current rule set there.
-void savePicture(const simulation::Picture& p);
+// Asks for a file name and stores the field of p with the rule set there.
+void savePicture(const simulation::Picture& p, const simulation::RuleSet& rules);
 
 // Asks for a file name and fills the field of p and the whole rule set from it.
 // A cell that is not '0'..'4' ends the program with run-time error 201.
-void loadPicture(simulation::Picture& p);
+void loadPicture(simulation::Picture& p, simulation::RuleSet& rules);
 
 // The same without the prompt; an empty name is the console.
-void writePictureFile(const std::string& name, const simulation::Picture& p);
-void readPictureFile(const std::string& name, simulation::Picture& p);
+void writePictureFile(const std::string& name, const simulation::Picture& p,
+                      const simulation::RuleSet& rules);
+void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
 
 // Fills the field of p from the bytes of a picture file, without the rule
 // characters and without stopping the program: returns the offset of the first

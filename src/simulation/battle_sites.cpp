@@ -1,31 +1,17 @@
 #include "simulation/battle_sites.hpp"
 
 #include <array>
-#include <new>
 
-#include "platform/pc/run_time.hpp"
-#include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::simulation {
 
 namespace {
 
-constexpr std::int16_t SentinelMark = -1;
-constexpr std::int16_t MobilisationReach = 2;  // the 5 x 5 block around a site
-
-// The stop itself needs a little heap to build its message, so the records of
-// the step are given back before it.
-[[noreturn]] void heapExhausted(BattleSite*& top) {
-    while (top != nullptr && top->x != SentinelMark) {
-        BattleSite* done = top;
-        top = top->next;
-        delete done;
-    }
-    platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
-}
+constexpr int MobilisationReach = 2;  // the 5 x 5 block around a site
 
 // What a promotion makes of each byte: '1' becomes '3', '2' becomes '4', every
-// other value stays. A table keeps the 25 visits of a site free of branches.
+// other value stays.
 constexpr std::array<CellState, 256> promotionTable = [] {
     std::array<CellState, 256> table{};
     for (int code = 0; code < 256; ++code) {
@@ -40,57 +26,34 @@ void promote(CellState& cell) {
     cell = promotionTable[static_cast<unsigned char>(cell)];
 }
 
-void mobiliseAround(const BattleSite& site) {
-    constexpr int Width = 2 * MobilisationReach + 1;
-    std::array<std::int16_t, Width> rows{};
-    for (int d = 0; d < Width; ++d) {
-        rows[d] = wrapCoordinate(static_cast<std::int16_t>(site.y - MobilisationReach + d));
-    }
-    for (int i = site.x - MobilisationReach; i <= site.x + MobilisationReach; ++i) {
+void mobiliseAround(Picture& next, int x, int y) {
+    for (int i = x - MobilisationReach; i <= x + MobilisationReach; ++i) {
         const std::int16_t column = wrapCoordinate(static_cast<std::int16_t>(i));
-        for (std::int16_t row : rows) {
-            promote(nextPicture(column, row));
+        for (int j = y - MobilisationReach; j <= y + MobilisationReach; ++j) {
+            promote(next(column, wrapCoordinate(static_cast<std::int16_t>(j))));
         }
     }
 }
 
 }  // namespace
 
-void createBattleSites() {
-    auto* sentinel = new (std::nothrow) BattleSite{SentinelMark, SentinelMark, nullptr};
-    if (sentinel == nullptr) {
-        platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
+int BattleSites::count() const {
+    int sites = 0;
+    for (std::uint8_t mark : marks.bytes) {
+        sites += mark == Site ? 1 : 0;
     }
-    battleSites = sentinel;
+    return sites;
 }
 
-void pushBattleSite(std::int16_t x, std::int16_t y, BattleSite*& top) {
-    auto* site = new (std::nothrow) BattleSite{x, y, top};
-    if (site == nullptr) {
-        heapExhausted(top);
+void mobiliseAroundBattleSites(World& world) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            if (world.battleSites.marked(x, y)) {
+                mobiliseAround(world.nextPicture, x, y);
+            }
+        }
     }
-    top = site;
-}
-
-void mobiliseAroundBattleSites(BattleSite*& top) {
-    // The bottom is known by its x alone. A stack that was never created has no
-    // sentinel, so its end is the null link instead.
-    while (top != nullptr && top->x != SentinelMark) {
-        mobiliseAround(*top);
-        BattleSite* done = top;
-        top = top->next;
-        delete done;
-    }
-}
-
-void releaseBattleSites() {
-    // Between steps only the sentinel is left; anything above it would be
-    // released with it rather than lost.
-    while (battleSites != nullptr) {
-        BattleSite* done = battleSites;
-        battleSites = battleSites->next;
-        delete done;
-    }
+    world.battleSites.clear();
 }
 
 }  // namespace morv::simulation

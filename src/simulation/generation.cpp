@@ -1,8 +1,7 @@
 #include "simulation/generation.hpp"
-
-#include "simulation/battle_sites.hpp"
+#include "platform/pc/run_time.hpp"
 #include "simulation/neighbourhood.hpp"
-#include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::simulation {
 
@@ -12,9 +11,10 @@ constexpr std::int16_t StrengthStep = 15;
 constexpr std::int16_t InsurrectionMargin = 3;
 constexpr std::int16_t InsurrectionReach = 3;  // the 7 x 7 block searched for support
 
-void countPlainUnits() {
-    goodCount = 0;
-    badCount = 0;
+void countPlainUnits(World& world) {
+    const Picture& currentPicture = world.currentPicture;
+    std::int16_t goodCount = 0;
+    std::int16_t badCount = 0;
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
             CellState cell = currentPicture(x, y);
@@ -25,6 +25,8 @@ void countPlainUnits() {
             }
         }
     }
+    world.goodCount = goodCount;
+    world.badCount = badCount;
 }
 
 // Integer division in C++ drops the fraction toward zero, for negative
@@ -53,20 +55,20 @@ CellState battleOutcome(CellState current, std::int16_t score) {
     }
 }
 
-CellState goodSurvivor(std::int16_t score) {
-    return score == ruleSet.goodMilitaryNeed ? MilitaryGood : Good;
+CellState goodSurvivor(const RuleSet& r, std::int16_t score) {
+    return score == r.goodMilitaryNeed ? MilitaryGood : Good;
 }
 
-CellState badSurvivor(std::int16_t score) {
-    return score == ruleSet.badMilitaryNeed ? MilitaryBad : Bad;
+CellState badSurvivor(const RuleSet& r, std::int16_t score) {
+    return score == r.badMilitaryNeed ? MilitaryBad : Bad;
 }
 
 // The bad side's fields are stored negated, so its intervals run from the
 // stored maximum up to the stored minimum.
-void decideInPeace(std::int16_t x, std::int16_t y, std::int16_t score) {
-    const RuleSet& r = ruleSet;
-    CellState& next = nextPicture(x, y);
-    switch (currentPicture(x, y)) {
+void decideInPeace(World& world, std::int16_t x, std::int16_t y, std::int16_t score) {
+    const RuleSet& r = world.ruleSet;
+    CellState& next = world.nextPicture(x, y);
+    switch (world.currentPicture(x, y)) {
         case Empty:
             if (within(r.goodBirthMin, score, r.goodBirthMax)) {
                 next = Good;
@@ -78,28 +80,29 @@ void decideInPeace(std::int16_t x, std::int16_t y, std::int16_t score) {
             break;
         case Good:
             if (within(r.goodSurvivalMin, score, r.goodSurvivalMax)) {
-                next = goodSurvivor(score);
-            } else if (score - InsurrectionMargin > r.goodSurvivalMax && !insurrectionOff) {
-                rebel(x, y, true);
+                next = goodSurvivor(r, score);
+            } else if (score - InsurrectionMargin > r.goodSurvivalMax && !world.insurrectionOff) {
+                rebel(world, x, y, true);
             } else {
                 next = Empty;
             }
             break;
         case Bad:
             if (within(r.badSurvivalMax, score, r.badSurvivalMin)) {
-                next = badSurvivor(score);
-            } else if (score + InsurrectionMargin < r.badSurvivalMax && !insurrectionOff) {
-                rebel(x, y, false);
+                next = badSurvivor(r, score);
+            } else if (score + InsurrectionMargin < r.badSurvivalMax && !world.insurrectionOff) {
+                rebel(world, x, y, false);
             } else {
                 next = Empty;
             }
             break;
         case MilitaryGood:
-            next =
-                within(r.goodSurvivalMin, score, r.goodSurvivalMax) ? goodSurvivor(score) : Empty;
+            next = within(r.goodSurvivalMin, score, r.goodSurvivalMax) ? goodSurvivor(r, score)
+                                                                       : Empty;
             break;
         case MilitaryBad:
-            next = within(r.badSurvivalMax, score, r.badSurvivalMin) ? badSurvivor(score) : Empty;
+            next =
+                within(r.badSurvivalMax, score, r.badSurvivalMin) ? badSurvivor(r, score) : Empty;
             break;
         default:
             break;
@@ -108,12 +111,13 @@ void decideInPeace(std::int16_t x, std::int16_t y, std::int16_t score) {
 
 }  // namespace
 
-void computeGeneration() {
-    countPlainUnits();
-    strengthBonus = strengthBonusOf(goodCount, badCount);
+void computeGeneration(World& world) {
+    countPlainUnits(world);
+    world.strengthBonus = strengthBonusOf(world.goodCount, world.badCount);
 
-    static FieldScores scores;
-    scoreWholeField(scores);
+    FieldScores& scores = world.scratch.scores;
+    scoreWholeField(world.currentPicture, scores, world.scratch);
+    int sites = 0;
     for (std::int16_t x = 0; x <= FieldMax; ++x) {
         for (std::int16_t y = 0; y <= FieldMax; ++y) {
             const int cell = x * FieldScores::Side + y;
@@ -121,29 +125,47 @@ void computeGeneration() {
             // Widened with its sign, as every score of the rules is 16-bit.
             std::int16_t score = scores.score[cell];
             if (fighting) {
-                score = static_cast<std::int16_t>(score + strengthBonus);
-                pushBattleSite(x, y, battleSites);
-                nextPicture(x, y) = battleOutcome(currentPicture(x, y), score);
+                score = static_cast<std::int16_t>(score + world.strengthBonus);
+                world.battleSites.mark(x, y);
+                ++sites;
+                world.nextPicture(x, y) = battleOutcome(world.currentPicture(x, y), score);
             } else {
-                decideInPeace(x, y, score);
+                decideInPeace(world, x, y, score);
             }
         }
     }
+    world.battleSiteCount = sites;
 
-    mobiliseAroundBattleSites(battleSites);
+    mobiliseAroundBattleSites(world);
 }
 
-void rebel(std::int16_t x, std::int16_t y, bool goodSide) {
+void rebel(World& world, std::int16_t x, std::int16_t y, bool goodSide) {
     const CellState support = goodSide ? MilitaryGood : MilitaryBad;
     for (int i = x - InsurrectionReach; i <= x + InsurrectionReach; ++i) {
         for (int j = y - InsurrectionReach; j <= y + InsurrectionReach; ++j) {
-            if (currentPicture(wrapCoordinate(static_cast<std::int16_t>(i)),
-                               wrapCoordinate(static_cast<std::int16_t>(j))) == support) {
+            if (world.currentPicture(wrapCoordinate(static_cast<std::int16_t>(i)),
+                                     wrapCoordinate(static_cast<std::int16_t>(j))) == support) {
                 return;  // a military unit of its own side holds it: nothing is written
             }
         }
     }
-    nextPicture(x, y) = goodSide ? Bad : Good;
+    world.nextPicture(x, y) = goodSide ? Bad : Good;
+}
+
+int commitGeneration(World& world) {
+    int changed = 0;
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            CellState cell = world.nextPicture(x, y);
+            if (cell < Empty || cell > MilitaryBad) {
+                platform::runtimeError(platform::RuntimeErrors::RangeError);
+            }
+            changed += world.currentPicture(x, y) != cell ? 1 : 0;
+            world.currentPicture(x, y) = cell;
+        }
+    }
+    world.changedCellCount = changed;
+    return changed;
 }
 
 }  // namespace morv::simulation

@@ -1,10 +1,11 @@
 #include "simulation/neighbourhood.hpp"
 
-#include "simulation/picture.hpp"
+#include "simulation/step_scratch.hpp"
 
 namespace morv::simulation {
 
-std::int8_t scoreNeighbourhood(std::int8_t x, std::int8_t y, bool& fighting) {
+std::int8_t scoreNeighbourhood(const Picture& currentPicture, std::int8_t x, std::int8_t y,
+                               bool& fighting) {
     fighting = false;
     std::int8_t plainSum = 0;
     std::int8_t militarySum = 0;
@@ -117,9 +118,9 @@ std::int8_t scoreOfTally(std::uint32_t tally, CellState centre, bool& fighting) 
 
 }  // namespace
 
-void scoreWholeField(FieldScores& scores) {
-    static std::array<std::uint32_t, Side * Side> cellTally;
-    static std::array<std::uint32_t, Side * Side> columnTally;  // the three cells y - 1..y + 1
+void scoreWholeField(const Picture& currentPicture, FieldScores& scores, StepScratch& scratch) {
+    auto& cellTally = scratch.cellTally;
+    auto& columnTally = scratch.columnTally;  // the three cells y - 1..y + 1
     for (int x = 0; x < Side; ++x) {
         for (int y = 0; y < Side; ++y) {
             cellTally[x * Side + y] = tallyOf(currentPicture(x, y));

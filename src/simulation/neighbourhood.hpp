@@ -1,17 +1,18 @@
 #pragma once
 #include <cstdint>
 
+#include "simulation/picture.hpp"
+
 namespace morv::simulation {
 
-// Scores the 3 x 3 block of currentPicture around (x, y) and tells whether both
-// sides meet in it. The score fits a signed 8-bit value, -18..18.
-std::int8_t scoreNeighbourhood(std::int8_t x, std::int8_t y, bool& fighting);
+// Scores the 3 x 3 block of the current picture around (x, y) and tells whether
+// both sides meet in it. The score fits a signed 8-bit value, -18..18.
+std::int8_t scoreNeighbourhood(const Picture& current, std::int8_t x, std::int8_t y,
+                               bool& fighting);
 
 }  // namespace morv::simulation
 
 #include <array>
-
-#include "simulation/picture.hpp"
 
 namespace morv::simulation {
 
@@ -25,6 +26,7 @@ struct FieldScores {
     std::array<bool, Side * Side> fighting{};
 };
 
-void scoreWholeField(FieldScores& scores);
+struct StepScratch;
+void scoreWholeField(const Picture& current, FieldScores& scores, StepScratch& scratch);
 
 }  // namespace morv::simulation

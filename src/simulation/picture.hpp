@@ -1,6 +1,6 @@
 #pragma once
-// The two pictures of the field, the rule set of the two civilisations and the
-// small operations on pictures that the rest of the system shares.
+// A picture of the field, the rule set of the two civilisations and the small
+// operations on pictures that the rest of the system shares.
 #include <array>
 #include <cstdint>
 
@@ -22,8 +22,13 @@ constexpr std::int16_t PictureLast = 101;
 constexpr int PictureSide = PictureLast - PictureFirst + 1;
 
 // Cells addressed (x, y) with both coordinates in -1..101; x is the outer index.
+// A new picture is empty, its border ring included.
 struct Picture {
-    std::array<CellState, PictureSide * PictureSide> cells{};
+    std::array<CellState, PictureSide* PictureSide> cells = [] {
+        std::array<CellState, PictureSide * PictureSide> empty;
+        empty.fill(Empty);
+        return empty;
+    }();
 
     CellState& operator()(int x, int y) { return cells[index(x, y)]; }
     CellState operator()(int x, int y) const { return cells[index(x, y)]; }
@@ -47,12 +52,6 @@ struct RuleSet {
     std::int16_t badMilitaryNeed = 0;
 };
 
-inline Picture currentPicture;
-inline Picture nextPicture;
-inline RuleSet ruleSet;
-inline bool insurrectionOff = false;
-inline bool optionsWanted = true;
-
 // A single fold, not a remainder: below 0 becomes 100, above 100 becomes 0.
 constexpr std::int16_t wrapCoordinate(std::int16_t v) {
     if (v > FieldMax) {
@@ -66,9 +65,5 @@ constexpr std::int16_t wrapCoordinate(std::int16_t v) {
 
 // Sets every field cell to '0'; the border ring keeps its contents.
 void clearPicture(Picture& p);
-
-// Copies every field cell of nextPicture into currentPicture; a value outside
-// '0'..'4' ends the program with run-time error 201.
-void commitGeneration();
 
 }  // namespace morv::simulation

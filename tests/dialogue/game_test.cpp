@@ -18,8 +18,6 @@
 namespace morv::dialogue {
 namespace {
 
-using simulation::ruleSet;
-
 TEST(AskYesNo, OnlyTheFirstCharacterOfTheLineCounts) {
     struct Case {
         const char* typed;
@@ -71,6 +69,7 @@ const std::string RulePrompts[6][2] = {
 
 TEST(ReadRuleSet, SixPromptsFillTheTenFieldsWithTheBadSideNegated) {
     testing::EventConsole console;
+    simulation::RuleSet& ruleSet = gameWorld().ruleSet;
     ruleSet = {};
     console.type("2 3\r3 3\r4\r1 5\r2 6\r7\r");
     readRuleSet();
@@ -85,6 +84,7 @@ TEST(ReadRuleSet, SixPromptsFillTheTenFieldsWithTheBadSideNegated) {
 
 TEST(ReadRuleSet, NumbersMayBeSplitOverLinesAndExtraNumbersAreLost) {
     testing::EventConsole console;
+    simulation::RuleSet& ruleSet = gameWorld().ruleSet;
     ruleSet = {};
     // Two lines for the first interval, empty lines before a number, a third
     // number lost, a sign and a hexadecimal number, the lowest 16-bit value.

@@ -50,7 +50,6 @@ int step(std::vector<std::string> arguments) {
 
 class StepCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override { simulation::insurrectionOff = false; }
     std::string file(std::string_view name) const { return scratch.file(name); }
     ScratchDirectory scratch;
 };

@@ -187,21 +187,21 @@ TEST_F(Board, BlankingCoversTheHelpAreaOutlineIncludedAndNothingElse) {
 }
 
 TEST_F(Board, ChangedCellsAloneAreDrawnInTheColourOfTheirNewState) {
-    testing::drawRows(simulation::currentPicture, 0, 0, {"12", "34"});
-    testing::drawRows(simulation::nextPicture, 0, 0, {"12", "34"});
+    testing::drawRows(currentPicture, 0, 0, {"12", "34"});
+    testing::drawRows(nextPicture, 0, 0, {"12", "34"});
     paintFieldGrey();
     const auto before = framebuffer;
-    redrawChangedCells();
+    redrawChangedCells(world);
     EXPECT_EQ(framebuffer, before) << "equal pictures draw nothing";
     EXPECT_EQ(scripted->drawCalls, 0);
 
-    simulation::currentPicture(3, 3) = simulation::Good;
-    simulation::nextPicture(3, 3) = simulation::Empty;
-    simulation::nextPicture(5, 5) = simulation::MilitaryBad;
-    simulation::nextPicture(100, 0) = simulation::MilitaryGood;
-    simulation::nextPicture(0, 100) = simulation::Bad;
-    simulation::nextPicture(1, 0) = simulation::Good;  // was '2'
-    redrawChangedCells();
+    currentPicture(3, 3) = simulation::Good;
+    nextPicture(3, 3) = simulation::Empty;
+    nextPicture(5, 5) = simulation::MilitaryBad;
+    nextPicture(100, 0) = simulation::MilitaryGood;
+    nextPicture(0, 100) = simulation::Bad;
+    nextPicture(1, 0) = simulation::Good;  // was '2'
+    redrawChangedCells(world);
 
     EXPECT_EQ(scripted->drawCalls, 5);
     EXPECT_EQ(cellRows(0, 0, 7, 7),
@@ -213,11 +213,11 @@ TEST_F(Board, ChangedCellsAloneAreDrawnInTheColourOfTheirNewState) {
 TEST_F(Board, WholePictureDrawsEveryFieldCellOnce) {
     for (int x = 0; x <= 100; ++x) {
         for (int y = 0; y <= 100; ++y) {
-            simulation::nextPicture(x, y) = static_cast<char>('0' + (x + 2 * y) % 5);
+            nextPicture(x, y) = static_cast<char>('0' + (x + 2 * y) % 5);
         }
     }
     paintFieldGrey();
-    redrawWholePicture();
+    redrawWholePicture(nextPicture);
 
     EXPECT_EQ(scripted->drawCalls, 101 * 101);
     const int colourOfDigit[] = {1, 2, 4, 15, 0};
@@ -231,13 +231,13 @@ TEST_F(Board, WholePictureDrawsEveryFieldCellOnce) {
 
 TEST_F(Board, RestoredScreenShowsLegendFieldAndPictureButNoHelp) {
     drawEditorHelp();
-    testing::drawRows(simulation::nextPicture, 0, 0, {"1.2", ".3.", "4.."});
-    testing::drawRows(simulation::currentPicture, 0, 0, {"1.2", ".3.", "4.."});
+    testing::drawRows(nextPicture, 0, 0, {"1.2", ".3.", "4.."});
+    testing::drawRows(currentPicture, 0, 0, {"1.2", ".3.", "4.."});
     platform::RestoreCrtMode();
     platform::SetColor(4);
     platform::SetFillStyle(platform::SolidFill, 2);
 
-    restoreBoardScreen();
+    restoreBoardScreen(nextPicture);
 
     EXPECT_EQ(platform::screen::displayMode, platform::screen::DisplayMode::Graphics);
     EXPECT_EQ(cellRows(0, 0, 4, 4), rows({"g.r.", ".w..", "k...", "...."}));

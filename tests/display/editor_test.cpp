@@ -24,7 +24,6 @@ using platform::ScanCodes::PgDn;
 using platform::ScanCodes::PgUp;
 using platform::ScanCodes::Right;
 using platform::ScanCodes::Up;
-using simulation::currentPicture;
 using testing::cellRows;
 using testing::Key;
 using testing::rows;
@@ -242,7 +241,7 @@ TEST_F(Editor, IgnoredKeysDrawNothing) {
 
 TEST_F(Editor, EditingWritesOnlyThePictureItIsGiven) {
     edit({ext(Insert), ext(Right), ext(Delete), chr('q')});
-    EXPECT_TRUE(placedCells(simulation::nextPicture).empty());
+    EXPECT_TRUE(placedCells(nextPicture).empty());
 }
 
 TEST_F(Editor, MoveCursorFoldsBothCoordinatesAndRedrawsTheCellLeft) {

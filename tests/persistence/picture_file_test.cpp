@@ -32,9 +32,11 @@ using morv::testing::stopCodeOf;
 using morv::testing::writeBytes;
 using simulation::Picture;
 using simulation::RuleSet;
-using simulation::ruleSet;
 using ::testing::ElementsAre;
 using ::testing::ExitedWithCode;
+
+// The rule set the file operations read and fill.
+RuleSet ruleSet;
 
 // Goods 2 3, 3 3, 4 and bads 2 3, 3 3, 4 as typed; the bads held negated.
 RuleSet typedRules() {
@@ -50,7 +52,7 @@ std::array<std::int16_t, 10> fieldsOf(const RuleSet& r) {
 // Loads name into p and gives the error number of the stop, if any; the
 // picture file is closed either way.
 std::optional<int> loadStop(const std::string& name, Picture& p) {
-    auto code = stopCodeOf([&] { readPictureFile(name, p); });
+    auto code = stopCodeOf([&] { readPictureFile(name, p, ruleSet); });
     platform::Close(pictureFile);
     return code;
 }
@@ -67,12 +69,12 @@ class PictureFileTest : public ::testing::Test {
 
 TEST_F(PictureFileTest, AnEmptyFieldSavesAsZerosAndTheTypedRuleDigits) {
     fillField(picture, simulation::Empty);
-    writePictureFile(file("empty"), picture);
+    writePictureFile(file("empty"), picture, ruleSet);
     EXPECT_EQ(readBytes(file("empty")), std::string(10201, '0') + "2333423334");
 
     fillField(loaded, simulation::Good);
     ruleSet = {};
-    readPictureFile(file("empty"), loaded);
+    readPictureFile(file("empty"), loaded, ruleSet);
     EXPECT_EQ(fieldBytes(loaded), std::string(10201, '0'));
     EXPECT_EQ(ruleSet.goodSurvivalMin, 2);
     EXPECT_EQ(ruleSet.badSurvivalMin, -2);
@@ -84,7 +86,7 @@ TEST_F(PictureFileTest, CellsAreStoredColumnByColumn) {
     fillField(picture, simulation::Empty);
     drawRows(picture, 0, 0, {"13", "2."});
     picture(100, 100) = simulation::MilitaryBad;
-    writePictureFile(file("order"), picture);
+    writePictureFile(file("order"), picture, ruleSet);
     const std::string bytes = readBytes(file("order"));
     ASSERT_EQ(bytes.size(), 10211u);
     EXPECT_EQ(bytes[0], '1');      // (0, 0)
@@ -99,13 +101,13 @@ TEST_F(PictureFileTest, ASavedPictureLoadsBackCellForCellAndLeavesTheBorder) {
     fillField(picture, simulation::Empty);
     drawRows(picture, 48, 48, {".1.2.", "31224", "..3..", "4...1"});
     drawRows(picture, 99, 0, {"12", "34"});
-    writePictureFile(file("saved"), picture);
+    writePictureFile(file("saved"), picture, ruleSet);
 
     fillField(loaded, simulation::MilitaryGood);
     for (int i = -1; i <= 101; ++i) {
         loaded(-1, i) = loaded(101, i) = loaded(i, -1) = loaded(i, 101) = 'x';
     }
-    readPictureFile(file("saved"), loaded);
+    readPictureFile(file("saved"), loaded, ruleSet);
     EXPECT_EQ(fieldBytes(loaded), fieldBytes(picture));
     for (int i = -1; i <= 101; ++i) {
         EXPECT_EQ(loaded(-1, i), 'x');
@@ -130,14 +132,14 @@ TEST_P(RuleCharacterTest, BothSidesWriteTheTypedValuePlus48InItsLowEightBits) {
     ruleSet = typedRules();
     ruleSet.goodBirthMax = typed;
     ruleSet.badBirthMax = static_cast<std::int16_t>(-typed);
-    writePictureFile(file("rules"), picture);
+    writePictureFile(file("rules"), picture, ruleSet);
     const std::string bytes = readBytes(file("rules"));
     ASSERT_EQ(bytes.size(), 10211u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[10201 + 3]), character);
     EXPECT_EQ(static_cast<unsigned char>(bytes[10201 + 8]), character);
 
     ruleSet = {};
-    readPictureFile(file("rules"), loaded);
+    readPictureFile(file("rules"), loaded, ruleSet);
     EXPECT_EQ(ruleSet.goodBirthMax, loadsAs);
     EXPECT_EQ(ruleSet.badBirthMax, -loadsAs);
     EXPECT_EQ(ruleSet.goodSurvivalMin, 2);
@@ -154,20 +156,20 @@ INSTANTIATE_TEST_SUITE_P(Table, RuleCharacterTest,
 TEST_F(PictureFileTest, MissingRuleCharactersReadAsCharacter26) {
     std::string cells(10201, '1');
     writeBytes(file("cells-only"), cells);
-    readPictureFile(file("cells-only"), loaded);
+    readPictureFile(file("cells-only"), loaded, ruleSet);
     EXPECT_EQ(fieldBytes(loaded), cells);
     EXPECT_EQ(fieldsOf(ruleSet),
               (std::array<std::int16_t, 10>{-22, -22, -22, -22, -22, 22, 22, 22, 22, 22}));
 
     writeBytes(file("some-rules"), cells + "2333423");
-    readPictureFile(file("some-rules"), loaded);
+    readPictureFile(file("some-rules"), loaded, ruleSet);
     EXPECT_EQ(fieldsOf(ruleSet), (std::array<std::int16_t, 10>{2, 3, 3, 3, 4, -2, -3, 22, 22, 22}));
 }
 
 TEST_F(PictureFileTest, BytesPastTheTenthRuleCharacterAreIgnored) {
     writeBytes(file("long"),
                std::string(10201, '2') + "2333423334" + "\n\xff garbage" + std::string(5000, 'x'));
-    readPictureFile(file("long"), loaded);
+    readPictureFile(file("long"), loaded, ruleSet);
     EXPECT_EQ(fieldBytes(loaded), std::string(10201, '2'));
     EXPECT_EQ(fieldsOf(ruleSet), fieldsOf(typedRules()));
 }
@@ -222,17 +224,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureFileTest, LoadFailuresEndWithTheirErrorNumber) {
     std::filesystem::create_directory(file("folder"));
-    EXPECT_EXIT(readPictureFile(file("missing"), loaded), ExitedWithCode(2), "");
-    EXPECT_EXIT(readPictureFile(file("nowhere/picture"), loaded), ExitedWithCode(3), "");
-    EXPECT_EXIT(readPictureFile(file("folder"), loaded), ExitedWithCode(5), "");
+    EXPECT_EXIT(readPictureFile(file("missing"), loaded, ruleSet), ExitedWithCode(2), "");
+    EXPECT_EXIT(readPictureFile(file("nowhere/picture"), loaded, ruleSet), ExitedWithCode(3), "");
+    EXPECT_EXIT(readPictureFile(file("folder"), loaded, ruleSet), ExitedWithCode(5), "");
 }
 
 TEST_F(PictureFileTest, SaveFailuresEndWithTheirErrorNumber) {
     std::filesystem::create_directory(file("folder"));
-    EXPECT_EXIT(writePictureFile(file("nowhere/picture"), picture), ExitedWithCode(3), "");
-    EXPECT_EXIT(writePictureFile(file("folder"), picture), ExitedWithCode(5), "");
+    EXPECT_EXIT(writePictureFile(file("nowhere/picture"), picture, ruleSet), ExitedWithCode(3), "");
+    EXPECT_EXIT(writePictureFile(file("folder"), picture, ruleSet), ExitedWithCode(5), "");
     if (::access("/dev/full", W_OK) == 0) {
-        EXPECT_EXIT(writePictureFile("/dev/full", picture), ExitedWithCode(101), "");
+        EXPECT_EXIT(writePictureFile("/dev/full", picture, ruleSet), ExitedWithCode(101), "");
     }
     EXPECT_THAT(scratch.entries(), ElementsAre("folder"));
 }
@@ -240,14 +242,14 @@ TEST_F(PictureFileTest, SaveFailuresEndWithTheirErrorNumber) {
 TEST_F(PictureFileTest, AFileWeMayNotUseEndsWithError5) {
     std::filesystem::permissions(scratch.path(), std::filesystem::perms(0755));
     fillField(picture, simulation::Empty);
-    writePictureFile(file("locked"), picture);
+    writePictureFile(file("locked"), picture, ruleSet);
     ::chmod(file("locked").c_str(), 0);
-    auto loadCode = exitCodeAsNobody([&] { readPictureFile(file("locked"), loaded); });
+    auto loadCode = exitCodeAsNobody([&] { readPictureFile(file("locked"), loaded, ruleSet); });
     if (!loadCode) {
         GTEST_SKIP() << "cannot run as nobody here";
     }
     EXPECT_EQ(loadCode, 5);
-    EXPECT_EQ(exitCodeAsNobody([&] { writePictureFile(file("locked"), picture); }), 5);
+    EXPECT_EQ(exitCodeAsNobody([&] { writePictureFile(file("locked"), picture, ruleSet); }), 5);
     EXPECT_EQ(readBytes(file("locked")), std::string(10201, '0') + "2333423334");
 }
 
@@ -259,13 +261,13 @@ void limitFileSize(rlim_t bytes) {
 
 TEST_F(PictureFileTest, AFailedSaveKeepsTheOlderPictureAndLeavesNoPartialFile) {
     fillField(picture, simulation::Empty);
-    writePictureFile(file("picture"), picture);
+    writePictureFile(file("picture"), picture, ruleSet);
     const std::string older = readBytes(file("picture"));
     fillField(picture, simulation::Bad);
     EXPECT_EXIT(
         {
             limitFileSize(8192);
-            writePictureFile(file("picture"), picture);
+            writePictureFile(file("picture"), picture, ruleSet);
         },
         ExitedWithCode(101), "");
     EXPECT_EQ(readBytes(file("picture")), older);
@@ -278,7 +280,7 @@ TEST_F(PictureFileTest, SavePromptsForTheNameAndUsesItWhole) {
     fillField(picture, simulation::Empty);
     picture(5, 6) = simulation::MilitaryGood;
     RecordedConsole::type(name + "\r");
-    savePicture(picture);
+    savePicture(picture, ruleSet);
     EXPECT_EQ(console.transcript, "Give the name of the file you want to save : " + name + "\n");
     EXPECT_EQ(readBytes(name), fieldBytes(picture) + "2333423334");
     EXPECT_THAT(scratch.entries(), ElementsAre(std::string(100, 'p')));
@@ -287,11 +289,11 @@ TEST_F(PictureFileTest, SavePromptsForTheNameAndUsesItWhole) {
 TEST_F(PictureFileTest, LoadPromptsForTheName) {
     fillField(picture, simulation::Empty);
     drawRows(picture, 10, 10, {"121", "343"});
-    writePictureFile(file("start"), picture);
+    writePictureFile(file("start"), picture, ruleSet);
     ruleSet = {};
     RecordedConsole console;
     RecordedConsole::type(file("start") + "\r");
-    loadPicture(loaded);
+    loadPicture(loaded, ruleSet);
     EXPECT_EQ(console.transcript,
               "Give the name of the file you want to load : " + file("start") + "\n");
     EXPECT_EQ(fieldBytes(loaded), fieldBytes(picture));
@@ -302,7 +304,7 @@ TEST_F(PictureFileTest, AnEmptyNameSavesToTheScreen) {
     RecordedConsole console;
     fillField(picture, simulation::Good);
     RecordedConsole::type("\r");
-    savePicture(picture);
+    savePicture(picture, ruleSet);
     EXPECT_EQ(console.transcript, "Give the name of the file you want to save : \n" +
                                       std::string(10201, '1') + "2333423334");
     EXPECT_TRUE(scratch.entries().empty());
@@ -312,7 +314,8 @@ TEST_F(PictureFileTest, AnEmptyNameLoadsFromTheKeyboard) {
     RecordedConsole console;
     fillField(loaded, 'x');
     RecordedConsole::type("\r0123\r");
-    EXPECT_EQ(stopCodeOf([&] { loadPicture(loaded); }), 201) << "the line's end is no cell";
+    EXPECT_EQ(stopCodeOf([&] { loadPicture(loaded, ruleSet); }), 201)
+        << "the line's end is no cell";
     RecordedConsole::type("\r");
     platform::ReadLn();  // leaves the keyboard line used up for the tests that follow
     EXPECT_EQ(fieldBytes(loaded).substr(0, 6), "0123xx");

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -12,56 +8,42 @@
 
 #include "field_fixture.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MORV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORV_UNDER_ASAN 1
-#endif
-#endif
-
 namespace morv::simulation::testing {
 namespace {
 
-class BattleSites : public FieldTest {};
+class BattleSiteMarks : public FieldTest {};
 
-TEST_F(BattleSites, StartWithTheSentinelAlone) {
-    ASSERT_NE(battleSites, nullptr);
-    EXPECT_EQ(battleSites->x, -1);
-    EXPECT_EQ(battleSites->y, -1);
-    EXPECT_EQ(battleSites->next, nullptr);
-}
-
-TEST_F(BattleSites, ReleaseLeavesNoStack) {
-    releaseBattleSites();
-    EXPECT_EQ(battleSites, nullptr);
-}
-
-TEST_F(BattleSites, PushLinksTheTopBelowTheNewRecord) {
-    BattleSite* sentinel = battleSites;
-    pushBattleSite(11, 9, battleSites);
-    pushBattleSite(11, 10, battleSites);
-    pushBattleSite(11, 11, battleSites);
-    std::vector<std::pair<int, int>> fromTheTop;
-    for (BattleSite* site = battleSites; site != sentinel; site = site->next) {
-        fromTheTop.emplace_back(site->x, site->y);
+TEST_F(BattleSiteMarks, StartWithNoSite) {
+    EXPECT_EQ(battleSites.count(), 0);
+    for (int x = PaddedField::Margin * -1; x <= FieldMax + PaddedField::Margin; ++x) {
+        for (int y = PaddedField::Margin * -1; y <= FieldMax + PaddedField::Margin; ++y) {
+            ASSERT_FALSE(battleSites.marked(x, y)) << x << "," << y;
+        }
     }
-    EXPECT_EQ(fromTheTop, (std::vector<std::pair<int, int>>{{11, 11}, {11, 10}, {11, 9}}));
-
-    mobiliseAroundBattleSites(battleSites);
-    EXPECT_EQ(battleSites, sentinel);
 }
 
-TEST_F(BattleSites, WithoutSitesNothingChanges) {
+TEST_F(BattleSiteMarks, MobilisationClearsEveryMark) {
+    battleSites.mark(11, 9);
+    battleSites.mark(11, 10);
+    battleSites.mark(0, 0);
+    battleSites.mark(100, 100);
+    EXPECT_EQ(battleSites.count(), 4);
+    EXPECT_TRUE(battleSites.marked(11, 10));
+    EXPECT_FALSE(battleSites.marked(10, 11));
+
+    mobiliseAroundBattleSites(world);
+    EXPECT_EQ(battleSites.count(), 0);
+}
+
+TEST_F(BattleSiteMarks, WithoutSitesNothingChanges) {
     draw(48, 48, {"12", "21"});
-    BattleSite* sentinel = battleSites;
-    mobiliseAroundBattleSites(battleSites);
-    EXPECT_EQ(battleSites, sentinel);
+    mobiliseAroundBattleSites(world);
+    EXPECT_EQ(battleSites.count(), 0);
     EXPECT_EQ(unitsOf(nextPicture),
               (Units{{{48, 48}, Good}, {{49, 48}, Bad}, {{48, 49}, Bad}, {{49, 49}, Good}}));
 }
 
-TEST_F(BattleSites, PromotesPlainUnitsOfBothSidesInTheBlock) {
+TEST_F(BattleSiteMarks, PromotesPlainUnitsOfBothSidesInTheBlock) {
     // The 5 x 5 block around (50, 50) is rows 48..52 of columns 48..52; the ring
     // around it must stay as it is.
     place(nextPicture, 47, 47,
@@ -73,8 +55,8 @@ TEST_F(BattleSites, PromotesPlainUnitsOfBothSidesInTheBlock) {
            "2123402",  //
            "1212121"});
     const Units before = unitsOf(nextPicture);
-    pushBattleSite(50, 50, battleSites);
-    mobiliseAroundBattleSites(battleSites);
+    battleSites.mark(50, 50);
+    mobiliseAroundBattleSites(world);
     EXPECT_EQ(rowsOf(nextPicture, 47, 47, 7, 7), (std::vector<std::string>{"1212121",  //
                                                                            "2034342",  //
                                                                            "1343401",  //
@@ -105,8 +87,8 @@ TEST_P(MobilisationReach, FoldsOnceAtTheEdges) {
             nextPicture(x, y) = (x + y) % 2 == 0 ? Good : Bad;
         }
     }
-    pushBattleSite(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), battleSites);
-    mobiliseAroundBattleSites(battleSites);
+    battleSites.mark(c.x, c.y);
+    mobiliseAroundBattleSites(world);
 
     std::set<std::pair<int, int>> promoted, expected;
     for (int x = 0; x <= FieldMax; ++x) {
@@ -142,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{50, 100, {48, 49, 50, 51, 52}, {98, 99, 100, 0}},
                       ReachCase{2, 98, {0, 1, 2, 3, 4}, {96, 97, 98, 99, 100}}));
 
-TEST_F(BattleSites, NeighbouringSitesGiveTheSameResultInEitherOrder) {
-    auto fill = [] {
+TEST_F(BattleSiteMarks, NeighbouringSitesPromoteTheSharedCellsOnce) {
+    auto fill = [this] {
         nextPicture.cells.fill(Empty);
         place(nextPicture, 47, 47,
               {"1221211",  //
@@ -153,15 +135,22 @@ TEST_F(BattleSites, NeighbouringSitesGiveTheSameResultInEitherOrder) {
                "1122121"});
     };
     fill();
-    pushBattleSite(50, 49, battleSites);
-    pushBattleSite(51, 49, battleSites);
-    mobiliseAroundBattleSites(battleSites);
+    battleSites.mark(50, 49);
+    battleSites.mark(51, 49);
+    mobiliseAroundBattleSites(world);
     Units oneOrder = unitsOf(nextPicture);
 
+    // Marked the other way round, and each site on its own after the other.
     fill();
-    pushBattleSite(51, 49, battleSites);
-    pushBattleSite(50, 49, battleSites);
-    mobiliseAroundBattleSites(battleSites);
+    battleSites.mark(51, 49);
+    battleSites.mark(50, 49);
+    mobiliseAroundBattleSites(world);
+    EXPECT_EQ(unitsOf(nextPicture), oneOrder);
+    fill();
+    battleSites.mark(51, 49);
+    mobiliseAroundBattleSites(world);
+    battleSites.mark(50, 49);
+    mobiliseAroundBattleSites(world);
     EXPECT_EQ(unitsOf(nextPicture), oneOrder);
 
     Picture expected;
@@ -175,9 +164,8 @@ TEST_F(BattleSites, NeighbouringSitesGiveTheSameResultInEitherOrder) {
     EXPECT_EQ(oneOrder, unitsOf(expected));
 }
 
-// The whole step leaves only the sentinel, however many cells fought.
-TEST_F(BattleSites, StepEndsWithTheSentinelOnTop) {
-    BattleSite* sentinel = battleSites;
+// The whole step leaves no site marked, however many cells fought, and counts them.
+TEST_F(BattleSiteMarks, StepEndsWithNoSiteMarked) {
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
             currentPicture(x, y) = (x + y) % 2 == 0 ? Good : MilitaryBad;
@@ -185,44 +173,8 @@ TEST_F(BattleSites, StepEndsWithTheSentinelOnTop) {
     }
     nextPicture = currentPicture;
     computeGeneration();
-    EXPECT_EQ(battleSites, sentinel);
-    EXPECT_EQ(battleSites->x, -1);
-}
-
-// The address space in use now, from the kernel's own account.
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
-void pushUntilTheHeapIsExhausted() {
-    constexpr rlim_t Headroom = 64u << 20;
-    rlimit limit{};
-    limit.rlim_cur = addressSpaceInUse() + Headroom;
-    limit.rlim_max = limit.rlim_cur;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) {
-        std::perror("setrlimit");
-        return;
-    }
-    for (;;) {
-        pushBattleSite(1, 1, battleSites);
-    }
-}
-
-TEST_F(BattleSites, ExhaustedHeapStopsWithError203) {
-#ifdef MORV_UNDER_ASAN
-    GTEST_SKIP() << "AddressSanitizer reserves the address space this test limits";
-#endif
-    EXPECT_EXIT(
-        {
-            // The stop writes to standard output; send it where the death test reads.
-            std::fflush(stdout);
-            dup2(2, 1);
-            pushUntilTheHeapIsExhausted();
-        },
-        ::testing::ExitedWithCode(203), "Runtime error 203 at ");
+    EXPECT_EQ(battleSites.count(), 0);
+    EXPECT_EQ(world.battleSiteCount, 101 * 101);
 }
 
 }  // namespace

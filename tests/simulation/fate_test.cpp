@@ -39,11 +39,10 @@ std::ostream& operator<<(std::ostream& out, const FateCase& c) {
 
 class HandDrawnFate : public FieldTest, public ::testing::WithParamInterface<FateCase> {};
 
-Fate fateOfCurrentPicture(std::uint64_t limit) {
-    return followFate(currentPicture, limit, []() -> const Picture& {
-        computeGeneration();
-        commitGeneration();
-        return currentPicture;
+Fate fateOf(World& world, std::uint64_t limit) {
+    return followFate(world.currentPicture, limit, [&world]() -> const Picture& {
+        runGeneration(world);
+        return world.currentPicture;
     });
 }
 
@@ -56,7 +55,7 @@ TEST_P(HandDrawnFate, IsClassified) {
         }
     }
     nextPicture = currentPicture;
-    const Fate fate = fateOfCurrentPicture(c.limit);
+    const Fate fate = fateOf(world, c.limit);
     EXPECT_EQ(outcomeName(fate.outcome), outcomeName(c.outcome));
     EXPECT_EQ(fate.period, c.period);
     EXPECT_EQ(fate.outcomeGeneration, c.outcomeGeneration);
@@ -197,7 +196,7 @@ TEST_F(FieldTest, ARandomFieldFightsForEver) {
     useRules({2, 4, 3, 4, 5, 2, 4, 3, 4, 5});
     fillRandomField(currentPicture, 0.3, 1);
     nextPicture = currentPicture;
-    const Fate fate = fateOfCurrentPicture(1000);
+    const Fate fate = fateOf(world, 1000);
     EXPECT_EQ(outcomeName(fate.outcome), "both-at-war");
     EXPECT_EQ(fate.period, 0u);
     EXPECT_EQ(fate.outcomeGeneration, 1000u);

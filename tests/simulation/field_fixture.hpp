@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "simulation/battle_sites.hpp"
-#include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 
 namespace morv::simulation::testing {
 
@@ -78,7 +78,7 @@ struct TypedRules {
     int badSurvivalMin, badSurvivalMax, badBirthMin, badBirthMax, badMilitaryNeed;
 };
 
-inline void useRules(const TypedRules& t) {
+inline void useRules(RuleSet& ruleSet, const TypedRules& t) {
     auto value = [](int v) { return static_cast<std::int16_t>(v); };
     ruleSet.goodSurvivalMin = value(t.goodSurvivalMin);
     ruleSet.goodSurvivalMax = value(t.goodSurvivalMax);
@@ -95,8 +95,9 @@ inline void useRules(const TypedRules& t) {
 // Existence 2 3, birth 3 3, military 9 for both sides.
 constexpr TypedRules ClassicRules{2, 3, 3, 3, 9, 2, 3, 3, 3, 9};
 
-// Both pictures cleared (their border rings too), insurrection on, the stack
-// created with its sentinel, and released again after the test.
+// A world of its own for every test: both pictures cleared (their border rings
+// too), insurrection on, the classic rules. The world's members go by their
+// own names, so that a test reads as the rules are written.
 class FieldTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,24 +105,34 @@ class FieldTest : public ::testing::Test {
         nextPicture.cells.fill(Empty);
         insurrectionOff = false;
         useRules(ClassicRules);
-        createBattleSites();
     }
-    void TearDown() override { releaseBattleSites(); }
+
+    void useRules(const TypedRules& t) { testing::useRules(ruleSet, t); }
 
     // Draws into currentPicture and makes nextPicture equal to it, as after a commit.
-    static void draw(int originX, int originY, std::initializer_list<std::string_view> rows) {
+    void draw(int originX, int originY, std::initializer_list<std::string_view> rows) {
         place(currentPicture, originX, originY, rows);
         nextPicture = currentPicture;
     }
-    static void draw(int x, int y, CellState state) {
+    void draw(int x, int y, CellState state) {
         place(currentPicture, x, y, state);
         nextPicture = currentPicture;
     }
 
-    static void step() {
-        computeGeneration();
-        commitGeneration();
-    }
+    void computeGeneration() { simulation::computeGeneration(world); }
+    int commitGeneration() { return simulation::commitGeneration(world); }
+    void step() { runGeneration(world); }
+
+    std::unique_ptr<World> ownWorld = std::make_unique<World>();
+    World& world = *ownWorld;
+    Picture& currentPicture = world.currentPicture;
+    Picture& nextPicture = world.nextPicture;
+    RuleSet& ruleSet = world.ruleSet;
+    bool& insurrectionOff = world.insurrectionOff;
+    BattleSites& battleSites = world.battleSites;
+    const std::int16_t& goodCount = world.goodCount;
+    const std::int16_t& badCount = world.badCount;
+    const std::int16_t& strengthBonus = world.strengthBonus;
 };
 
 }  // namespace morv::simulation::testing

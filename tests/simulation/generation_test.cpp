@@ -15,12 +15,12 @@ namespace {
 class Generation : public FieldTest {};
 
 TEST_F(Generation, EmptyFieldStaysEmptyWithoutFights) {
-    BattleSite* sentinel = battleSites;
     computeGeneration();
     EXPECT_EQ(goodCount, 0);
     EXPECT_EQ(badCount, 0);
     EXPECT_EQ(strengthBonus, 0);
-    EXPECT_EQ(battleSites, sentinel);
+    EXPECT_EQ(world.battleSiteCount, 0);
+    EXPECT_EQ(battleSites.count(), 0);
     EXPECT_TRUE(unitsOf(nextPicture).empty());
 }
 
@@ -91,14 +91,13 @@ TEST_F(Generation, MilitaryUnitScoresItsOwnWeight) {
 
 TEST_F(Generation, SmallFightMobilisesBothSurvivors) {
     useRules({0, 3, 3, 3, 5, 0, 3, 3, 3, 5});
-    BattleSite* sentinel = battleSites;
     draw(10, 10, {"1.2"});
     computeGeneration();
     // The squares between them fight on a tie and stay empty; the two units live
     // on in peace and are promoted only after every cell has been decided.
     EXPECT_EQ(unitsOf(nextPicture), (Units{{{10, 10}, MilitaryGood}, {{12, 10}, MilitaryBad}}));
-    EXPECT_EQ(battleSites, sentinel);
-    EXPECT_EQ(battleSites->x, -1);
+    EXPECT_EQ(world.battleSiteCount, 3);  // (11, 9), (11, 10) and (11, 11)
+    EXPECT_EQ(battleSites.count(), 0);
 }
 
 // The same fight across an edge or a corner: the sites lie in the edge column
@@ -130,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeFight,
                                            EdgeFightCase{1, 99, 100, 0}));
 
 // Plain goods and bads far from each other, so that only the counts matter.
-void addPlainUnits(int goods, int bads) {
+void addPlainUnits(Picture& currentPicture, Picture& nextPicture, int goods, int bads) {
     for (int k = 0; k < goods; ++k) {
         place(currentPicture, 2 * (k % 50), 60 + 2 * (k / 50), Good);
     }
@@ -153,7 +152,7 @@ class StrengthCount : public FieldTest, public ::testing::WithParamInterface<Cou
 TEST_P(StrengthCount, DropsTheFractionWhateverItsSign) {
     const CountCase& c = GetParam();
     draw(10, 10, {"3.4.3", ".....", "44.33"});  // military units are not counted
-    addPlainUnits(c.goods, c.bads);
+    addPlainUnits(currentPicture, nextPicture, c.goods, c.bads);
     computeGeneration();
     EXPECT_EQ(goodCount, c.goods);
     EXPECT_EQ(badCount, c.bads);
@@ -190,7 +189,8 @@ TEST_P(StrengthInBattle, ShiftsTheFightingScore) {
     draw(40, 20, {"32"});   // (41, 20): a '2' beside a '3'
     draw(19, 40, {"4.1"});  // (20, 40): empty between a '4' and a '1'
     draw(40, 40, {"41"});   // (41, 40): a '1' beside a '4'
-    addPlainUnits(c.difference > 0 ? c.difference : 0, c.difference < 0 ? -c.difference : 0);
+    addPlainUnits(currentPicture, nextPicture, c.difference > 0 ? c.difference : 0,
+                  c.difference < 0 ? -c.difference : 0);
     computeGeneration();
     EXPECT_EQ(nextPicture(20, 20), c.emptyLeaningBad);
     EXPECT_EQ(nextPicture(41, 20), c.badLeaningBad);

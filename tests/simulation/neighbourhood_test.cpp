@@ -44,7 +44,7 @@ TEST_P(BlockScore, AtEveryCentre) {
         currentPicture.cells.fill(Empty);
         place(currentPicture, centre.x - 1, centre.y - 1, {c.top, c.middle, c.bottom});
         bool fighting = false;
-        std::int8_t score = scoreNeighbourhood(static_cast<std::int8_t>(centre.x),
+        std::int8_t score = scoreNeighbourhood(currentPicture, static_cast<std::int8_t>(centre.x),
                                                static_cast<std::int8_t>(centre.y), fighting);
         EXPECT_EQ(fighting, c.fighting) << describe(c) << " at " << centre.x << "," << centre.y;
         EXPECT_EQ(score, c.score) << describe(c) << " at " << centre.x << "," << centre.y;
@@ -55,7 +55,7 @@ TEST_P(BlockScore, FightingFlagIsWrittenWhenItStartsTrue) {
     const BlockCase& c = GetParam();
     place(currentPicture, 49, 49, {c.top, c.middle, c.bottom});
     bool fighting = true;
-    scoreNeighbourhood(50, 50, fighting);
+    scoreNeighbourhood(currentPicture, 50, 50, fighting);
     EXPECT_EQ(fighting, c.fighting) << describe(c);
 }
 
@@ -114,7 +114,7 @@ TEST_P(EdgeBlock, ReachesOneStepAcross) {
     currentPicture(c.other1.x, c.other1.y) = c.state1;
     currentPicture(c.other2.x, c.other2.y) = c.state2;
     bool fighting = false;
-    std::int8_t score = scoreNeighbourhood(static_cast<std::int8_t>(c.cell.x),
+    std::int8_t score = scoreNeighbourhood(currentPicture, static_cast<std::int8_t>(c.cell.x),
                                            static_cast<std::int8_t>(c.cell.y), fighting);
     EXPECT_EQ(fighting, c.fighting) << c.name;
     EXPECT_EQ(score, c.score) << c.name;
@@ -181,16 +181,16 @@ TEST_F(CentreRead, InTheBorderRingItIsReadUnfolded) {
     currentPicture(-1, 50) = Good;
     currentPicture(101, 20) = Bad;
     bool fighting = true;
-    EXPECT_EQ(scoreNeighbourhood(-1, 50, fighting), -1);
+    EXPECT_EQ(scoreNeighbourhood(currentPicture, -1, 50, fighting), -1);
     EXPECT_FALSE(fighting);
-    EXPECT_EQ(scoreNeighbourhood(101, 20, fighting), 1);
+    EXPECT_EQ(scoreNeighbourhood(currentPicture, 101, 20, fighting), 1);
     EXPECT_FALSE(fighting);
 
     // The folded block of (-1, 50) is the columns 100, 100 and 0.
     currentPicture(100, 51) = Good;
     currentPicture(0, 49) = Good;
     // (100, 51) is met twice and (0, 49) once; the centre takes one off.
-    EXPECT_EQ(scoreNeighbourhood(-1, 50, fighting), 2);
+    EXPECT_EQ(scoreNeighbourhood(currentPicture, -1, 50, fighting), 2);
     EXPECT_FALSE(fighting);
 }
 
@@ -213,13 +213,14 @@ TEST_P(WholeFieldScore, AgreesWithEveryCellScore) {
             }
         }
         FieldScores scores;
-        scoreWholeField(scores);
+        scoreWholeField(currentPicture, scores, world.scratch);
         int mismatches = 0;
         for (int x = 0; x <= FieldMax; ++x) {
             for (int y = 0; y <= FieldMax; ++y) {
                 bool fighting = false;
-                const std::int8_t expected = scoreNeighbourhood(
-                    static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), fighting);
+                const std::int8_t expected =
+                    scoreNeighbourhood(currentPicture, static_cast<std::int8_t>(x),
+                                       static_cast<std::int8_t>(y), fighting);
                 const int cell = x * FieldScores::Side + y;
                 if (scores.score[cell] != expected || scores.fighting[cell] != fighting) {
                     ADD_FAILURE() << "cell " << x << "," << y << ": tally "

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "field_fixture.hpp"
+#include "simulation/generation.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST_P(Rebel, SearchesTheFoldedBlock) {
     nextPicture(c.x, c.y) = Empty;  // tells a write from no write
     const Units before = unitsOf(nextPicture);
 
-    rebel(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), c.goodSide);
+    rebel(world, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), c.goodSide);
 
     Units expected = before;
     if (!c.reached) {
@@ -83,8 +84,8 @@ TEST_F(Rebel, OtherSideGivesNoSupport) {
     currentPicture(20, 20) = Bad;
     currentPicture(20, 21) = MilitaryGood;
     nextPicture = currentPicture;
-    rebel(50, 50, true);
-    rebel(20, 20, false);
+    rebel(world, 50, 50, true);
+    rebel(world, 20, 20, false);
     EXPECT_EQ(nextPicture(50, 50), Bad);
     EXPECT_EQ(nextPicture(20, 20), Good);
 }
@@ -93,7 +94,7 @@ TEST_F(Rebel, OtherSideGivesNoSupport) {
 TEST_F(Rebel, ReadsTheCurrentPicture) {
     currentPicture(50, 50) = Good;
     nextPicture(52, 52) = MilitaryGood;
-    rebel(50, 50, true);
+    rebel(world, 50, 50, true);
     EXPECT_EQ(nextPicture(50, 50), Bad);
 }
 

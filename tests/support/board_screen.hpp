@@ -20,6 +20,7 @@
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 #include "support/framebuffer_rows.hpp"
 
 namespace morv::testing {
@@ -134,8 +135,8 @@ class BoardScreen : public ::testing::Test {
         display::openGraphicsScreen();
         display::createCellSprites();
         display::drawFieldBackground();
-        simulation::clearPicture(simulation::currentPicture);
-        simulation::clearPicture(simulation::nextPicture);
+        simulation::clearPicture(currentPicture);
+        simulation::clearPicture(nextPicture);
         scripted->drawCalls = 0;
     }
 
@@ -152,6 +153,11 @@ class BoardScreen : public ::testing::Test {
     }
 
     ScriptedKeysFrontEnd* scripted = nullptr;
+    // The field the screen shows.
+    std::unique_ptr<simulation::World> ownWorld = std::make_unique<simulation::World>();
+    simulation::World& world = *ownWorld;
+    simulation::Picture& currentPicture = world.currentPicture;
+    simulation::Picture& nextPicture = world.nextPicture;
 };
 
 }  // namespace morv::testing
