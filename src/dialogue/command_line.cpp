@@ -33,6 +33,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         commandLine.kind = CommandKind::Step;
         return commandLine;
     }
+    if (!arguments.empty() && arguments.front() == "chart") {
+        commandLine.kind = CommandKind::Chart;
+        return commandLine;
+    }
     bool frontEndChosen = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];

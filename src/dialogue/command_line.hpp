@@ -8,7 +8,7 @@
 
 namespace morv::dialogue {
 
-enum class CommandKind { Play, Step, Help, Version, Wrong };
+enum class CommandKind { Play, Step, Chart, Help, Version, Wrong };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogue/chart_command.hpp"
 #include "dialogue/game.hpp"
 #include "dialogue/step_command.hpp"
 #include "dialogue/title.hpp"
@@ -56,6 +57,8 @@ int runProgram(int argc, char** argv) {
     switch (commandLine.kind) {
         case CommandKind::Step:
             return runStepCommand(argc - 1, argv + 1);
+        case CommandKind::Chart:
+            return runChartCommand(argc - 1, argv + 1);
         case CommandKind::Help:
             answerOnConsole(Usage);
         case CommandKind::Version:

@@ -1,0 +1,44 @@
+#include "dialogue/chart_command.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "dialogue/step_command.hpp"
+#include "platform/capture/plot_surface.hpp"
+#include "platform/capture/population_chart.hpp"
+#include "platform/pc/system.hpp"
+
+namespace morv::dialogue {
+
+namespace {
+
+constexpr std::string_view ChartUsage = "usage: morv chart STATS.csv OUT.png|OUT.svg";
+constexpr int DataErrorExitCode = 65;
+constexpr int NoInputExitCode = 66;
+
+}  // namespace
+
+int runChartCommand(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]).empty() ||
+        !platform::capture::plotFormatFor(argv[2])) {
+        platform::writeStandardError(ChartUsage);
+        return UsageExitCode;
+    }
+    std::string message;
+    switch (platform::capture::chartStatsFile(argv[1], argv[2], message)) {
+        case platform::capture::ChartOutcome::Drawn:
+            return 0;
+        case platform::capture::ChartOutcome::CannotRead:
+            platform::writeStandardError("morv: cannot read " + message);
+            return NoInputExitCode;
+        case platform::capture::ChartOutcome::BadData:
+            platform::writeStandardError("morv: " + message);
+            return DataErrorExitCode;
+        case platform::capture::ChartOutcome::CannotWrite:
+            break;
+    }
+    platform::writeStandardError("morv: " + message);
+    return 1;
+}
+
+}  // namespace morv::dialogue

@@ -1,0 +1,81 @@
+#include "platform/capture/animation.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace morv::platform::capture {
+
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) {
+        return false;
+    }
+    return std::equal(
+        ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
+}  // namespace
+
+std::optional<AnimationFormat> animationFormatFor(std::string_view path) {
+    if (endsWithNoCase(path, ".gif")) {
+        return AnimationFormat::Gif;
+    }
+    if (endsWithNoCase(path, ".webp")) {
+        return AnimationFormat::Webp;
+    }
+    return std::nullopt;
+}
+
+AnimationRecorder::AnimationRecorder(AnimationOptions options)
+    : options_(std::move(options)), geometry_(frameGeometry(options_.crop, options_.scale)) {
+    options_.framesPerSecond = std::clamp(options_.framesPerSecond, 1, MaxFramesPerSecond);
+}
+
+AnimationRecorder::~AnimationRecorder() = default;
+
+bool AnimationRecorder::open() {
+    const auto format = animationFormatFor(options_.path);
+    if (!format) {
+        out_.fail("not a .gif or .webp name");
+        return false;
+    }
+    if (!out_.open(options_.path)) {
+        return false;
+    }
+    const int width = geometry_.outputWidth();
+    const int height = geometry_.outputHeight();
+    encoder_ = *format == AnimationFormat::Gif ? makeGifEncoder(width, height, out_)
+                                               : makeWebpEncoder(width, height, out_);
+    return !out_.failed();
+}
+
+void AnimationRecorder::addScreen(const std::uint8_t* screen) {
+    // After a failure (a full disk) the run goes on; the end reports it.
+    if (!encoder_ || finished_ || out_.failed()) {
+        return;
+    }
+    cutFrame(screen, geometry_, frame_);
+    // Frame k starts at k / rate seconds, to the millisecond.
+    const long rate = options_.framesPerSecond;
+    const long startMs = frames_ * 1000 / rate;
+    const long endMs = (frames_ + 1) * 1000 / rate;
+    encoder_->addFrame(frame_, static_cast<int>(endMs - startMs));
+    ++frames_;
+}
+
+bool AnimationRecorder::finish() {
+    if (finished_) {
+        return !out_.failed();
+    }
+    finished_ = true;
+    if (encoder_) {
+        encoder_->finish();
+        encoder_.reset();
+    }
+    return out_.commit();
+}
+
+}  // namespace morv::platform::capture

@@ -1,0 +1,78 @@
+#pragma once
+// Animations of the graphics screen: frames of colour numbers in, a GIF or a
+// lossless animated WebP file out.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/capture/frame_geometry.hpp"
+#include "platform/capture/output_file.hpp"
+
+namespace morv::platform::capture {
+
+enum class AnimationFormat { Gif, Webp };
+
+// By the file name's extension, in any case: .gif or .webp.
+std::optional<AnimationFormat> animationFormatFor(std::string_view path);
+
+// The fastest frame rate an animation gets: GIF players keep no shorter delay
+// than two hundredths of a second.
+constexpr int MaxFramesPerSecond = 50;
+constexpr int DefaultFramesPerSecond = 30;
+
+class AnimationEncoder {
+  public:
+    virtual ~AnimationEncoder() = default;
+    // A frame of width x height colour numbers 0..15, row by row, shown for
+    // that many milliseconds.
+    virtual void addFrame(const std::vector<std::uint8_t>& frame, int durationMs) = 0;
+    // Completes the file's contents; no frame may follow.
+    virtual void finish() = 0;
+};
+
+// Writes into out, which must be open; failures are left in out.
+std::unique_ptr<AnimationEncoder> makeGifEncoder(int width, int height, OutputFile& out);
+std::unique_ptr<AnimationEncoder> makeWebpEncoder(int width, int height, OutputFile& out);
+
+struct AnimationOptions {
+    std::string path;
+    Crop crop = Crop::Screen;
+    int scale = 1;
+    int framesPerSecond = DefaultFramesPerSecond;
+};
+
+// One animation over a whole run: every frame handed in is one frame of the
+// file, at a steady rate. The file appears under its name when finished.
+class AnimationRecorder {
+  public:
+    explicit AnimationRecorder(AnimationOptions options);
+    ~AnimationRecorder();
+
+    // Creates the temporary file; false with why() set when it cannot be.
+    bool open();
+
+    // A whole 640 x 480 screen of colour numbers.
+    void addScreen(const std::uint8_t* screen);
+
+    // Completes the file and gives it its name. False with why() set when a
+    // write failed; the target is then left as it was.
+    bool finish();
+
+    long framesWritten() const { return frames_; }
+    const std::string& why() const { return out_.why(); }
+    const AnimationOptions& options() const { return options_; }
+
+  private:
+    AnimationOptions options_;
+    FrameGeometry geometry_;
+    OutputFile out_;
+    std::unique_ptr<AnimationEncoder> encoder_;
+    std::vector<std::uint8_t> frame_;
+    long frames_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace morv::platform::capture

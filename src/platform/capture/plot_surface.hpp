@@ -1,0 +1,50 @@
+#pragma once
+// A cairo drawing surface that becomes a PNG or an SVG file, by the file
+// name's extension. The file is written whole or not at all.
+#include <cairo.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/capture/output_file.hpp"
+
+namespace morv::platform::capture {
+
+enum class PlotFormat { Png, Svg };
+
+// .png or .svg, in any case.
+std::optional<PlotFormat> plotFormatFor(std::string_view path);
+
+class PlotSurface {
+  public:
+    // A surface of width x height (pixels for PNG, points for SVG) for the
+    // file at path. Null, with why filled, when the extension is neither or
+    // the file cannot be created; nothing is drawn or written then.
+    static std::unique_ptr<PlotSurface> create(const std::string& path, int width, int height,
+                                               std::string& why);
+    ~PlotSurface();
+    PlotSurface(const PlotSurface&) = delete;
+    PlotSurface& operator=(const PlotSurface&) = delete;
+
+    cairo_t* cairo() const { return cairo_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Writes the file and gives it its name. False, with why filled, when
+    // drawing or writing failed; the target then stays as it was.
+    bool finish(std::string& why);
+
+  private:
+    PlotSurface() = default;
+
+    PlotFormat format_ = PlotFormat::Png;
+    int width_ = 0;
+    int height_ = 0;
+    OutputFile out_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cairo_ = nullptr;
+};
+
+}  // namespace morv::platform::capture
