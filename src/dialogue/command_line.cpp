@@ -37,6 +37,18 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         commandLine.kind = CommandKind::Chart;
         return commandLine;
     }
+    if (!arguments.empty() && arguments.front() == "sweep") {
+        commandLine.kind = CommandKind::Sweep;
+        return commandLine;
+    }
+    if (!arguments.empty() && arguments.front() == "sweep-merge") {
+        commandLine.kind = CommandKind::SweepMerge;
+        return commandLine;
+    }
+    if (!arguments.empty() && arguments.front() == "sweep-map") {
+        commandLine.kind = CommandKind::SweepMap;
+        return commandLine;
+    }
     bool frontEndChosen = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];

@@ -8,7 +8,7 @@
 
 namespace morv::dialogue {
 
-enum class CommandKind { Play, Step, Chart, Help, Version, Wrong };
+enum class CommandKind { Play, Step, Chart, Sweep, SweepMerge, SweepMap, Help, Version, Wrong };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
@@ -21,6 +21,9 @@ constexpr std::string_view Usage =
     "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
     "            [--speed N|max] [--pause-after N]\n"
     "       morv step [--no-insurrection] --generations N IN OUT\n"
+    "       morv sweep [OPTIONS] OUT.csv      (morv sweep --help lists them)\n"
+    "       morv sweep-merge OUT.csv IN.csv...\n"
+    "       morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...\n"
     "       morv --help | --version\n";
 
 // The arguments after the program name.

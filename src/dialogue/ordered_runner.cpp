@@ -34,9 +34,8 @@ void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
             do {
                 job = shared.nextClaim++;
             } while (job < jobs.count && jobs.skip(job));
-            shared.handedOn.wait(lock, [&] {
-                return shared.stopping || job < shared.nextHandOn + ahead;
-            });
+            shared.handedOn.wait(
+                lock, [&] { return shared.stopping || job < shared.nextHandOn + ahead; });
             if (shared.stopping || job >= jobs.count) {
                 return;
             }

@@ -33,7 +33,7 @@ struct OrderedJobs {
 
 struct RunnerOutcome {
     RunnerProgress progress;
-    bool complete = false;  // every job not skipped was handed on
+    bool complete = false;      // every job not skipped was handed on
     std::uint64_t dropped = 0;  // computed after a gap when the run stopped
 };
 

@@ -5,6 +5,8 @@
 #include "dialogue/chart_command.hpp"
 #include "dialogue/game.hpp"
 #include "dialogue/step_command.hpp"
+#include "dialogue/sweep_command.hpp"
+#include "dialogue/sweep_table_commands.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
 #include "platform/pc/crt.hpp"
@@ -59,6 +61,12 @@ int runProgram(int argc, char** argv) {
             return runStepCommand(argc - 1, argv + 1);
         case CommandKind::Chart:
             return runChartCommand(argc - 1, argv + 1);
+        case CommandKind::Sweep:
+            return runSweepCommand(argc - 1, argv + 1);
+        case CommandKind::SweepMerge:
+            return runSweepMergeCommand(argc - 1, argv + 1);
+        case CommandKind::SweepMap:
+            return runSweepMapCommand(argc - 1, argv + 1);
         case CommandKind::Help:
             answerOnConsole(Usage);
         case CommandKind::Version:

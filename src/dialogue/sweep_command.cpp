@@ -4,8 +4,8 @@
 #include <array>
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -29,12 +29,14 @@ using simulation::Outcome;
 constexpr int WriteFailureExitCode = 1;
 constexpr int SignalExitBase = 128;
 
-void say(std::string_view text) { platform::writeStandardError(std::string("morv sweep: ") + std::string(text)); }
+void say(std::string_view text) {
+    platform::writeStandardError(std::string("morv sweep: ") + std::string(text));
+}
 
 // The runs of the part already in the table, by their place in the part.
 struct DoneRuns {
     std::vector<std::uint64_t> places;  // ascending
-    std::uint64_t keepBytes = 0;       // the table up to its last complete line
+    std::uint64_t keepBytes = 0;        // the table up to its last complete line
     bool unfinishedLastLine = false;
 };
 
@@ -176,13 +178,14 @@ SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run, simulation:
 
 std::string progressLine(std::uint64_t finished, std::uint64_t pending, double seconds,
                          int columns) {
-    const double share = pending > 0 ? static_cast<double>(finished) / static_cast<double>(pending) : 1.0;
+    const double share =
+        pending > 0 ? static_cast<double>(finished) / static_cast<double>(pending) : 1.0;
     const double rate = seconds > 0 ? static_cast<double>(finished) / seconds : 0.0;
     std::array<char, 160> tail{};
-    std::snprintf(tail.data(), tail.size(), " %3d%% %" PRIu64 "/%" PRIu64 " runs %.1f runs/s %s left",
-                  static_cast<int>(share * 100.0), finished, pending, rate,
-                  rate > 0 ? formatDuration(static_cast<double>(pending - finished) / rate).c_str()
-                           : "-:--");
+    std::snprintf(
+        tail.data(), tail.size(), " %3d%% %" PRIu64 "/%" PRIu64 " runs %.1f runs/s %s left",
+        static_cast<int>(share * 100.0), finished, pending, rate,
+        rate > 0 ? formatDuration(static_cast<double>(pending - finished) / rate).c_str() : "-:--");
     std::string text = tail.data();
     const int barWidth = std::min(40, columns - 1 - static_cast<int>(text.size()) - 2);
     if (barWidth >= 5) {
@@ -222,7 +225,8 @@ int runSweepCommand(int argc, char** argv) {
     DoneRuns done;
     if (existed && table.size() > 0) {
         if (!options.resume) {
-            say(options.output + " already exists: add --resume to go on with it, or name another table");
+            say(options.output +
+                " already exists: add --resume to go on with it, or name another table");
             return UsageExitCode;
         }
         auto read = readDoneRuns(options);
@@ -265,7 +269,8 @@ int runSweepCommand(int argc, char** argv) {
         if (!table.write(row, writeProblem)) {
             return false;
         }
-        const auto parsedRow = persistence::parseSweepRow(std::string_view(row).substr(0, row.size() - 1));
+        const auto parsedRow =
+            persistence::parseSweepRow(std::string_view(row).substr(0, row.size() - 1));
         if (parsedRow) {
             ++tally.outcomes[static_cast<std::size_t>(parsedRow->fate.outcome)];
         }
@@ -275,9 +280,10 @@ int runSweepCommand(int argc, char** argv) {
     if (terminal) {
         jobs.progress = [](const RunnerProgress& p) {
             platform::writeToStandardError(
-                "\r" + progressLine(p.finished, p.pending,
-                                    std::chrono::duration<double>(p.elapsed).count(),
-                                    platform::standardErrorColumns()) +
+                "\r" +
+                progressLine(p.finished, p.pending,
+                             std::chrono::duration<double>(p.elapsed).count(),
+                             platform::standardErrorColumns()) +
                 "\033[K");
         };
     }
@@ -294,7 +300,8 @@ int runSweepCommand(int argc, char** argv) {
         say(std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + "; " +
             options.output + " holds every finished row, no half ones (" +
             std::to_string(outcome.dropped) +
-            " finished out of order were dropped). To finish it, run the same command with --resume.");
+            " finished out of order were dropped). To finish it, run the same command with "
+            "--resume.");
         return SignalExitBase + signal;
     }
     return 0;

@@ -69,8 +69,12 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-SweepProblem usage(std::string message) { return SweepProblem{UsageExitCode, std::move(message)}; }
-SweepProblem data(std::string message) { return SweepProblem{DataExitCode, std::move(message)}; }
+SweepProblem usage(std::string message) {
+    return SweepProblem{UsageExitCode, std::move(message)};
+}
+SweepProblem data(std::string message) {
+    return SweepProblem{DataExitCode, std::move(message)};
+}
 
 std::optional<SweepProblem> readStartPicture(SweepOptions& options) {
     std::string contents;

@@ -108,7 +108,9 @@ bool readPopulation(const std::vector<std::string>& fields, std::size_t first, P
 
 }  // namespace
 
-std::string_view sweepHeader() { return Header; }
+std::string_view sweepHeader() {
+    return Header;
+}
 
 bool storableStartName(std::string_view name) {
     return !name.empty() && name.find_first_of("\r\n") == std::string_view::npos;

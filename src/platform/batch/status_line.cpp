@@ -13,7 +13,9 @@ constexpr int DefaultColumns = 80;
 
 }  // namespace
 
-bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool standardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
 int standardErrorColumns() {
     winsize size{};
@@ -23,8 +25,12 @@ int standardErrorColumns() {
     return DefaultColumns;
 }
 
-void writeToStandardError(std::string_view text) { writeAll(STDERR_FILENO, text); }
+void writeToStandardError(std::string_view text) {
+    writeAll(STDERR_FILENO, text);
+}
 
-void writeToStandardOutput(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+void writeToStandardOutput(std::string_view text) {
+    writeAll(STDOUT_FILENO, text);
+}
 
 }  // namespace morv::platform

@@ -32,8 +32,12 @@ void catchStopSignals() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
-int stopSignal() { return received.load(); }
+int stopSignal() {
+    return received.load();
+}
 
-void clearStopSignal() { received.store(0); }
+void clearStopSignal() {
+    received.store(0);
+}
 
 }  // namespace morv::platform

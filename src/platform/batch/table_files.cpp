@@ -90,7 +90,9 @@ bool LineReader::next(std::string& line, bool& complete) {
     return true;
 }
 
-AppendingFile::~AppendingFile() { close(); }
+AppendingFile::~AppendingFile() {
+    close();
+}
 
 bool AppendingFile::open(const std::string& path, std::string& problem) {
     close();
