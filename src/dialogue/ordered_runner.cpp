@@ -66,7 +66,6 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     }
 
     bool stopped = false;
-    bool handOnFailed = false;
     auto lastProgress = started;
     std::unique_lock lock(shared.mutex);
     for (;;) {
@@ -86,7 +85,6 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
             const bool handed = jobs.handOn(job, result);
             lock.lock();
             if (!handed) {
-                handOnFailed = true;
                 break;
             }
             ++shared.nextHandOn;

@@ -125,11 +125,13 @@ std::variant<std::vector<Interval>, std::string> parseRuleIntervals(std::string_
     }
     auto mins = parseRuleValues(halves.front());
     auto maxes = parseRuleValues(halves.back());
-    if (const auto* problem = std::get_if<std::string>(&mins)) {
-        return *problem;
-    }
-    if (const auto* problem = std::get_if<std::string>(&maxes)) {
-        return *problem;
+    for (const auto* half : {&mins, &maxes}) {
+        if (const auto* problem = std::get_if<std::string>(half)) {
+            if (problem->ends_with("is not a list of values like 2, 1-3 or 1,3-4")) {
+                return "'" + std::string(text) + "' is not a range like 3, 1-3 or 1-3:2-4";
+            }
+            return *problem;
+        }
     }
     std::vector<Interval> intervals;
     for (const std::int16_t low : std::get<0>(mins)) {
