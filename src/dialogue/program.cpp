@@ -9,9 +9,9 @@
 #include "dialogue/sweep_table_commands.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
+#include "platform/front_ends/start.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/run_time.hpp"
-#include "platform/front_ends/start.hpp"
 #include "platform/pc/system.hpp"
 
 namespace morv::dialogue {

@@ -34,10 +34,10 @@ using morv::testing::ScratchDirectory;
 using morv::testing::writeBytes;
 
 // 16 rule sets, both insurrection choices, three seeds: 96 runs, some of each fate.
-const std::vector<std::string> SmallSweep{
-    "--good-survival", "2:3-4", "--good-birth", "3",   "--good-military", "3-4",
-    "--bad-survival",  "1-2:3", "--bad-birth",  "3:3-4", "--bad-military", "4",
-    "--seeds",         "3",     "--generations", "150"};
+const std::vector<std::string> SmallSweep{"--good-survival", "2:3-4", "--good-birth",   "3",
+                                          "--good-military", "3-4",   "--bad-survival", "1-2:3",
+                                          "--bad-birth",     "3:3-4", "--bad-military", "4",
+                                          "--seeds",         "3",     "--generations",  "150"};
 
 std::vector<std::string> withArguments(std::vector<std::string> first,
                                        const std::vector<std::string>& more) {
@@ -171,9 +171,10 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         std::filesystem::remove(file("stopped.csv"));
-        const auto stopped = stopMidway(
-            dir, withArguments(withArguments({"sweep"}, SmallSweep), withArguments(longer, {"stopped.csv"})),
-            signal, 5);
+        const auto stopped = stopMidway(dir,
+                                        withArguments(withArguments({"sweep"}, SmallSweep),
+                                                      withArguments(longer, {"stopped.csv"})),
+                                        signal, 5);
         EXPECT_EQ(stopped.exitCode, 128 + signal) << stopped.errors;
         EXPECT_NE(stopped.errors.find("run the same command with --resume"), std::string::npos)
             << stopped.errors;
@@ -186,8 +187,9 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
 
         const auto resumed = sweep(withArguments(longer, {"--resume", "stopped.csv"}));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.errors;
-        EXPECT_NE(resumed.errors.find(std::to_string(partialRows.size() - 1) + " already in the table"),
-                  std::string::npos)
+        EXPECT_NE(
+            resumed.errors.find(std::to_string(partialRows.size() - 1) + " already in the table"),
+            std::string::npos)
             << resumed.errors;
         EXPECT_EQ(readBytes(file("stopped.csv")), readBytes(file("whole.csv")));
     }
@@ -235,8 +237,9 @@ TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
         ASSERT_TRUE(row.has_value());
         const auto& d = row->description;
         writeBytes(file("start.mor"), startPictureOf(d));
-        std::vector<std::string> step{"step", "--generations", std::to_string(row->fate.lastGeneration),
-                                      "start.mor", "end.mor"};
+        std::vector<std::string> step{"step", "--generations",
+                                      std::to_string(row->fate.lastGeneration), "start.mor",
+                                      "end.mor"};
         if (d.insurrectionOff) {
             step.insert(step.begin() + 1, "--no-insurrection");
         }
@@ -295,21 +298,22 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
         {{"sweep", "--start", "none.mor", "new.csv"}, 65, "cannot read the start picture none.mor"},
         {{"sweep", "--resume", "other.csv"}, 65, "other.csv is not a sweep table"},
         // The same table resumed as another sweep: other generations, another part.
-        {withArguments(withArguments({"sweep"}, SmallSweep),
-                       {"--seeds", "1", "--shard", "1/2", "--generations", "11", "--resume", "mine.csv"}),
-         65,
-         "mine.csv line 2 belongs to another sweep"},
-        {withArguments(withArguments({"sweep"}, SmallSweep),
-                       {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
-         65,
-         "mine.csv line 2 belongs to another sweep"},
-        {withArguments(withArguments({"sweep"}, SmallSweep), {"--seeds", "1", "mine.csv"}),
-         64,
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "1/2", "--generations", "11", "--resume", "mine.csv"}),
+         65, "mine.csv line 2 belongs to another sweep"},
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
+         65, "mine.csv line 2 belongs to another sweep"},
+        {withArguments(withArguments({"sweep"}, SmallSweep), {"--seeds", "1", "mine.csv"}), 64,
          "mine.csv already exists: add --resume"},
         {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
         {{"sweep-merge", "new.csv", "other.csv"}, 65, "other.csv is not a sweep table"},
         {{"sweep-merge", "new.csv"}, 64, "usage: morv sweep-merge"},
-        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min"}, 64, "--x and --y are needed"},
+        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min"},
+         64,
+         "--x and --y are needed"},
         {{"sweep-map", "mine.csv", "new.gif", "--x", "good_birth_min", "--y", "bad_birth_max"},
          64,
          "the map is a .png or a .svg file"},
@@ -372,9 +376,9 @@ TEST_F(SweepCommand, HelpListsTheOptions) {
     const auto help = morv({"sweep", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output, SweepUsage);
-    for (const char* option : {"--good-survival", "--bad-military", "--rules-file", "--insurrection",
-                               "--seeds", "--density", "--goods-share", "--start", "--generations",
-                               "--jobs", "--shard", "--resume"}) {
+    for (const char* option : {"--good-survival", "--bad-military", "--rules-file",
+                               "--insurrection", "--seeds", "--density", "--goods-share", "--start",
+                               "--generations", "--jobs", "--shard", "--resume"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 }

@@ -35,8 +35,9 @@ TEST(RuleRanges, ValuesRangesAndListsWithoutRepeats) {
 TEST(RuleRanges, IntervalsPairEveryMinimumWithEveryMaximumNotBelowIt) {
     auto parsed = parseRuleIntervals("1-3:2-4");
     ASSERT_TRUE(std::holds_alternative<std::vector<Interval>>(parsed));
-    EXPECT_EQ(std::get<0>(parsed), (std::vector<Interval>{{1, 2}, {1, 3}, {1, 4}, {2, 2}, {2, 3},
-                                                          {2, 4}, {3, 3}, {3, 4}}));
+    EXPECT_EQ(
+        std::get<0>(parsed),
+        (std::vector<Interval>{{1, 2}, {1, 3}, {1, 4}, {2, 2}, {2, 3}, {2, 4}, {3, 3}, {3, 4}}));
     parsed = parseRuleIntervals("2-4");
     ASSERT_TRUE(std::holds_alternative<std::vector<Interval>>(parsed));
     EXPECT_EQ(std::get<0>(parsed),
@@ -67,10 +68,9 @@ TEST(RulesFile, TenNumbersALineCommentsAndBlankLines) {
         "1,4, 3,3,9,  0 8 2 2 -1   # the last is below zero\r\n"
         "207 0 0 0 0 0 0 0 0 -48");
     ASSERT_TRUE(std::holds_alternative<std::vector<TypedRules>>(parsed));
-    EXPECT_EQ(std::get<0>(parsed),
-              (std::vector<TypedRules>{{2, 3, 3, 3, 4, 2, 3, 3, 3, 4},
-                                       {1, 4, 3, 3, 9, 0, 8, 2, 2, -1},
-                                       {207, 0, 0, 0, 0, 0, 0, 0, 0, -48}}));
+    EXPECT_EQ(std::get<0>(parsed), (std::vector<TypedRules>{{2, 3, 3, 3, 4, 2, 3, 3, 3, 4},
+                                                            {1, 4, 3, 3, 9, 0, 8, 2, 2, -1},
+                                                            {207, 0, 0, 0, 0, 0, 0, 0, 0, -48}}));
 }
 
 TEST(RulesFile, AWrongLineIsNamed) {
@@ -115,12 +115,12 @@ TEST(SweepOptions, DefaultsCoverTheSpaceAroundTheClassicRules) {
 }
 
 TEST(SweepOptions, EveryOptionLandsInItsPlace) {
-    const auto parsed = parse({"--good-survival", "2:3", "--good-birth", "3", "--good-military",
-                               "4,6", "--bad-survival", "1-2:3", "--bad-birth", "3:4",
-                               "--bad-military", "5", "--insurrection", "off", "--seeds", "7",
-                               "--first-seed", "100", "--density", "0.25", "--goods-share", "1",
-                               "--generations", "0", "--jobs", "3", "--shard", "2/5", "--resume",
-                               "t.csv"});
+    const auto parsed =
+        parse({"--good-survival", "2:3",   "--good-birth",  "3",   "--good-military", "4,6",
+               "--bad-survival",  "1-2:3", "--bad-birth",   "3:4", "--bad-military",  "5",
+               "--insurrection",  "off",   "--seeds",       "7",   "--first-seed",    "100",
+               "--density",       "0.25",  "--goods-share", "1",   "--generations",   "0",
+               "--jobs",          "3",     "--shard",       "2/5", "--resume",        "t.csv"});
     ASSERT_TRUE(std::holds_alternative<SweepOptions>(parsed));
     const SweepOptions& o = std::get<SweepOptions>(parsed);
     EXPECT_EQ(o.space.ruleSetCount(), 1u * 1 * 2 * 2 * 1 * 1);
@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProblemCase{{}, 64, "the table to write (OUT.csv) is missing"},
         ProblemCase{{"a.csv", "b.csv"}, 64, "one table to write, not 2"},
-        ProblemCase{{"--good-survival", "3-1", "o.csv"}, 64, "--good-survival: '3-1' is an empty range"},
+        ProblemCase{
+            {"--good-survival", "3-1", "o.csv"}, 64, "--good-survival: '3-1' is an empty range"},
         ProblemCase{{"--bad-birth", "x", "o.csv"},
                     64,
                     "--bad-birth: 'x' is not a range like 3, 1-3 or 1-3:2-4"},
@@ -185,18 +186,28 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{{"--good-military", "1-300", "o.csv"},
                     64,
                     "--good-military: '1-300' goes beyond 207, the most a picture file holds"},
-        ProblemCase{{"--shard", "0/3", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
-        ProblemCase{{"--shard", "4/3", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
-        ProblemCase{{"--shard", "1/0", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
-        ProblemCase{{"--shard", "2", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
-        ProblemCase{{"--seeds", "0", "o.csv"}, 64, "--seeds needs a number of random fields (1 or more)"},
-        ProblemCase{{"--density", "1.5", "o.csv"}, 64, "--density needs a fraction from 0 to 1, like 0.3"},
+        ProblemCase{
+            {"--shard", "0/3", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
+        ProblemCase{
+            {"--shard", "4/3", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
+        ProblemCase{
+            {"--shard", "1/0", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
+        ProblemCase{
+            {"--shard", "2", "o.csv"}, 64, "--shard needs K/N with K from 1 to N, like 3/8"},
+        ProblemCase{
+            {"--seeds", "0", "o.csv"}, 64, "--seeds needs a number of random fields (1 or more)"},
+        ProblemCase{
+            {"--density", "1.5", "o.csv"}, 64, "--density needs a fraction from 0 to 1, like 0.3"},
         ProblemCase{{"--goods-share", "nan", "o.csv"},
                     64,
                     "--goods-share needs a fraction from 0 to 1, like 0.3"},
-        ProblemCase{{"--jobs", "0", "o.csv"}, 64, "--jobs needs a number of workers from 1 to 4096"},
-        ProblemCase{{"--generations", "-5", "o.csv"}, 64, "--generations needs a whole number of generations"},
-        ProblemCase{{"--insurrection", "maybe", "o.csv"}, 64, "--insurrection takes on, off or both"},
+        ProblemCase{
+            {"--jobs", "0", "o.csv"}, 64, "--jobs needs a number of workers from 1 to 4096"},
+        ProblemCase{{"--generations", "-5", "o.csv"},
+                    64,
+                    "--generations needs a whole number of generations"},
+        ProblemCase{
+            {"--insurrection", "maybe", "o.csv"}, 64, "--insurrection takes on, off or both"},
         ProblemCase{{"--fast", "o.csv"}, 64, "unknown option --fast"},
         ProblemCase{{"o.csv", "--seeds"}, 64, "--seeds needs a value"},
         ProblemCase{{"--start", "DIR/short.mor", "--seeds", "2", "o.csv"},

@@ -65,7 +65,9 @@ TEST(SweepTable, TheHeaderNamesEveryColumn) {
 
 class NotARow : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(NotARow, IsRefused) { EXPECT_FALSE(parseSweepRow(GetParam()).has_value()); }
+TEST_P(NotARow, IsRefused) {
+    EXPECT_FALSE(parseSweepRow(GetParam()).has_value());
+}
 
 const std::string Good =
     "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,0,5,5,0,0,0,0,9,9,0,0";
@@ -90,14 +92,15 @@ std::string replaced(std::size_t column, const std::string& value) {
     return line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, NotARow,
-    ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2), replaced(0, "-7"),
-                      replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
-                      replaced(2, "40000"), replaced(12, "file.mor"), replaced(13, "x"),
-                      replaced(14, ""), replaced(16, "1e3"), replaced(17, "war"),
-                      replaced(18, ""), replaced(21, "-"), replaced(28, "1.5"),
-                      replaced(12, "\"open"), replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+INSTANTIATE_TEST_SUITE_P(Lines, NotARow,
+                         ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2),
+                                           replaced(0, "-7"), replaced(0, "7x"), replaced(1, "yes"),
+                                           replaced(2, "two"), replaced(2, "40000"),
+                                           replaced(12, "file.mor"), replaced(13, "x"),
+                                           replaced(14, ""), replaced(16, "1e3"),
+                                           replaced(17, "war"), replaced(18, ""), replaced(21, "-"),
+                                           replaced(28, "1.5"), replaced(12, "\"open"),
+                                           replaced(12, "\"a\"b"), replaced(12, "a\"b")));
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
     // The cases above differ from it in one column only.
