@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <thread>
 
 #include "dialogue/step_command.hpp"
 #include "persistence/picture_file.hpp"
 #include "persistence/sweep_table.hpp"
+#include "platform/batch/status_line.hpp"
 #include "platform/batch/table_files.hpp"
 
 namespace morv::dialogue {
@@ -331,7 +331,7 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
         }
     }
     if (options.jobs == 0) {
-        options.jobs = std::max(1u, std::thread::hardware_concurrency());
+        options.jobs = platform::usableCores();
     }
     return options;
 }

@@ -1,7 +1,11 @@
 #include "platform/batch/status_line.hpp"
 
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "platform/pc/descriptor_output.hpp"
 
@@ -23,6 +27,15 @@ int standardErrorColumns() {
         return size.ws_col;
     }
     return DefaultColumns;
+}
+
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void writeToStandardError(std::string_view text) {
