@@ -297,11 +297,14 @@ int runSweepCommand(int argc, char** argv) {
         return WriteFailureExitCode;
     }
     if (const int signal = platform::stopSignal(); signal != 0 && !outcome.complete) {
-        say(std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + "; " +
-            options.output + " holds every finished row, no half ones (" +
-            std::to_string(outcome.dropped) +
-            " finished out of order were dropped). To finish it, run the same command with "
-            "--resume.");
+        std::string dropped;
+        if (outcome.dropped > 0) {
+            dropped = " (" + std::to_string(outcome.dropped) +
+                      " runs finished after a missing one were dropped)";
+        }
+        say(std::string("stopped by ") + (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + ": " +
+            options.output + " holds every row finished in order, none in part" + dropped +
+            ". To finish the sweep, run the same command with --resume.");
         return SignalExitBase + signal;
     }
     return 0;
