@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
 #include "display/editor.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
@@ -72,26 +74,42 @@ void pressEnterNow() {
     platform::keyboard::pushKeyFirst(Enter);
 }
 
-void runCycle() {
-    simulation::runGeneration(
-        theWorld, [](const simulation::World& world) { display::redrawChangedCells(world); });
+// The generations shown since the game started, across pauses.
+std::int64_t generationsShown = 0;
+
+void runCycle(bool runStarts) {
+    platform::FrameInfo frame{platform::FrameKind::Generation, generationsShown + 1, runStarts, {}};
+    simulation::runGeneration(theWorld, [&frame](const simulation::World& world) {
+        display::redrawChangedCells(world);
+        if (platform::frameCountsWanted()) {
+            frame.counts = countGeneration(world);
+        }
+    });
+    ++generationsShown;
+    platform::finishFrame(frame);
 }
 
-// Generations until a key waits; the key is left for the pause dialogue.
+void showStartingPicture() {
+    platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
+    if (platform::frameCountsWanted()) {
+        frame.counts = countStartingPicture(theWorld);
+    }
+    platform::finishFrame(frame);
+}
+
+// Generations until a key waits; the key is left for the pause dialogue. A run
+// that pauses by itself after a number of generations tests no key unless
+// someone watches it: a script's keys typed ahead wait for the pause.
 void runGenerations() {
-    if (pauseAfter > 0) {
-        // Each generation is still shown and paced; keys typed meanwhile wait.
-        for (long generation = 0; generation < pauseAfter; ++generation) {
-            platform::refreshScreen();
-            runCycle();
+    const bool counted = pauseAfter > 0;
+    const bool keyPauses = !counted || platform::runIsWatched();
+    for (long generation = 0; !counted || generation < pauseAfter; ++generation) {
+        if (keyPauses && platform::KeyPressed()) {
+            return;
         }
-        platform::refreshScreen();
-        pressEnterNow();
-        return;
+        runCycle(generation == 0);
     }
-    while (!platform::KeyPressed()) {
-        runCycle();
-    }
+    pressEnterNow();
 }
 
 // Returns true when the user wants to go on.
@@ -119,6 +137,7 @@ void startGraphics(bool pictureLoaded) {
     }
     display::blankHelpArea();
     display::drawRunLegend();
+    showStartingPicture();
 }
 
 }  // namespace
@@ -157,6 +176,7 @@ void readRuleSet() {
 
 void playGame() {
     simulation::World& world = theWorld;
+    generationsShown = 0;
     platform::ClrScr();
     platform::WriteLn(Banner);
     if (askYesNo(Questions::Insurrection) == 'n') {

@@ -3,17 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "dialogue/run_counts.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/line_input.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
+#include "simulation/generation.hpp"
 #include "simulation/picture.hpp"
 #include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"
+
+namespace morv::platform {
+void PrintTo(const FrameInfo& frame, std::ostream* out) {
+    *out << (frame.kind == FrameKind::StartingPicture ? "start " : "generation ")
+         << frame.generation << (frame.runStarts ? " (run starts)" : "");
+}
+}  // namespace morv::platform
 
 namespace morv::dialogue {
 namespace {
@@ -157,6 +168,173 @@ TEST(PlayGame, TheAutomaticPauseLetsTheFrontEndShowEveryGeneration) {
     constexpr int Blue = 1, Green = 2;
     EXPECT_EQ(frontEnd->shownAtEachTurn, (std::vector<int>{Blue, Green, Blue, Green}));
     platform::setFrontEnd(nullptr);
+}
+
+// Keeps every frame of the run; types keys once a number of frames have passed
+// (a key pressed while the run goes), and may be one that someone watches.
+class FrameFrontEnd final : public platform::FrontEnd {
+  public:
+    std::vector<platform::FrameInfo> frames;
+    std::vector<int> shownInFrame;  // the colour of the watched cell (0, 1)
+    bool watched = false;
+    bool countsWanted = false;
+    std::size_t typeAfterFrames = 0;
+    std::string keysToType;
+
+    void textWritten(std::string_view) override {}
+    void textCleared() override {}
+    void displayModeChanged() override {}
+    void graphicsDrawn() override {}
+    void pollInput(bool wait) override {
+        if (wait && !platform::keyboard::hasKey()) {
+            platform::Halt(platform::CtrlBreakExitCode);  // the test gave too few keys
+        }
+    }
+    void sound(std::uint16_t) override {}
+    void delay(std::uint16_t) override {}
+    bool watchesRun() const override { return watched; }
+    bool wantsCounts() const override { return countsWanted; }
+    void frameFinished(const platform::Frame& frame) override {
+        EXPECT_EQ(frame.mode, platform::screen::DisplayMode::Graphics);
+        EXPECT_EQ(frame.pixels.data(), platform::screen::framebuffer.data());
+        frames.push_back(frame.info);
+        shownInFrame.push_back(testing::cellColour(0, 1));
+        if (frames.size() == typeAfterFrames) {
+            testing::EventConsole::type(keysToType);
+        }
+    }
+};
+
+// Installs a frame front end for one test and draws a blinker upright in
+// column 1, rows 0 to 2, in the editor: it lies flat in row 1 (over the
+// watched cell (0, 1)) in every odd generation. The keys after the editor's
+// are the test's.
+class RunFrames : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        while (platform::keyboard::hasKey()) {
+            platform::keyboard::popKey();
+        }
+        auto owned = std::make_unique<FrameFrontEnd>();
+        frontEnd = owned.get();
+        platform::setFrontEnd(std::move(owned));
+        testing::EventConsole::type("n\rn\r2 3\r3 3\r9\r2 3\r3 3\r9\r");
+        for (std::uint8_t scanCode : {platform::ScanCodes::Right, platform::ScanCodes::Insert,
+                                      platform::ScanCodes::Down, platform::ScanCodes::Insert,
+                                      platform::ScanCodes::Down, platform::ScanCodes::Insert}) {
+            platform::keyboard::pushExtendedKey(scanCode);
+        }
+        testing::EventConsole::type("q");
+    }
+    void TearDown() override {
+        pauseAfter = 0;
+        platform::setFrontEnd(nullptr);
+    }
+
+    static platform::FrameInfo starting() {
+        return {platform::FrameKind::StartingPicture, 0, true, {}};
+    }
+    static platform::FrameInfo generation(std::int64_t number, bool runStarts = false) {
+        return {platform::FrameKind::Generation, number, runStarts, {}};
+    }
+
+    FrameFrontEnd* frontEnd = nullptr;
+};
+
+TEST_F(RunFrames, AFrameForTheStartingPictureThenOneForEachGenerationAcrossPauses) {
+    // Three generations, a pause, three more after continuing, then the end.
+    pauseAfter = 3;
+    testing::EventConsole::type("n\ry\rn\rn\r");
+    playGame();
+    EXPECT_EQ(frontEnd->frames, (std::vector<platform::FrameInfo>{
+                                    starting(), generation(1, true), generation(2), generation(3),
+                                    generation(4, true), generation(5), generation(6)}));
+    constexpr int Blue = 1, Green = 2;
+    EXPECT_EQ(frontEnd->shownInFrame,
+              (std::vector<int>{Blue, Green, Blue, Green, Blue, Green, Blue}));
+}
+
+TEST_F(RunFrames, WithoutAnAutomaticPauseTheKeyEndsTheRunAfterTheFrameItCameIn) {
+    frontEnd->typeAfterFrames = 3;  // during generation 2
+    frontEnd->keysToType = "\rn\rn\r";
+    playGame();
+    EXPECT_EQ(frontEnd->frames,
+              (std::vector<platform::FrameInfo>{starting(), generation(1, true), generation(2)}));
+}
+
+TEST_F(RunFrames, AnUnwatchedCountedRunLeavesTypedKeysForThePause) {
+    // A script typing ahead during the run: its keys answer the pause's questions.
+    pauseAfter = 4;
+    frontEnd->typeAfterFrames = 2;
+    frontEnd->keysToType = "n\rn\r";
+    playGame();
+    ASSERT_EQ(frontEnd->frames.size(), 5u);
+    EXPECT_EQ(frontEnd->frames.back(), generation(4));
+}
+
+TEST_F(RunFrames, AWatchedCountedRunPausesAtTheGenerationShownWhenAKeyComes) {
+    pauseAfter = 100000;
+    frontEnd->watched = true;
+    frontEnd->typeAfterFrames = 3;  // generation 2 on screen
+    frontEnd->keysToType = "\rn\rn\r";
+    playGame();
+    EXPECT_EQ(frontEnd->frames,
+              (std::vector<platform::FrameInfo>{starting(), generation(1, true), generation(2)}));
+    // The picture saved or shown after the pause is generation 2: the blinker upright.
+    EXPECT_EQ(gameWorld().nextPicture(0, 1), simulation::Empty);
+    EXPECT_EQ(gameWorld().nextPicture(1, 0), simulation::Good);
+}
+
+TEST_F(RunFrames, CountsComeOnlyWhenSomeoneWantsThem) {
+    pauseAfter = 1;
+    testing::EventConsole::type("n\rn\r");
+    playGame();
+    ASSERT_EQ(frontEnd->frames.size(), 2u);
+    EXPECT_EQ(frontEnd->frames[1].counts, platform::GenerationCounts{});
+}
+
+TEST_F(RunFrames, TheCountsOfTheBlinker) {
+    frontEnd->countsWanted = true;
+    pauseAfter = 2;
+    testing::EventConsole::type("n\rn\r");
+    playGame();
+    ASSERT_EQ(frontEnd->frames.size(), 3u);
+    // Three goods throughout; each step turns two cells and keeps the centre.
+    EXPECT_EQ(frontEnd->frames[0].counts, (platform::GenerationCounts{3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(frontEnd->frames[1].counts.goods, 3);
+    EXPECT_EQ(frontEnd->frames[1].counts.cellsChanged, 4);
+    EXPECT_EQ(frontEnd->frames[2].counts.cellsChanged, 4);
+    EXPECT_EQ(frontEnd->frames[2].counts.battleSites, 0);
+}
+
+TEST(RunCounts, UnitsBattleSitesBonusAndChangesOfAStep) {
+    // The step's own battle-site count and bonus, the units of the next picture
+    // and the cells in which it differs from the current one.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    simulation::clearPicture(world.nextPicture);
+    world.nextPicture(5, 5) = simulation::Good;
+    world.nextPicture(30, 30) = simulation::MilitaryGood;
+    world.nextPicture(31, 30) = simulation::MilitaryBad;
+    world.nextPicture(32, 30) = simulation::MilitaryBad;
+    world.battleSiteCount = 3;
+    world.strengthBonus = -2;
+    const platform::GenerationCounts counts = countGeneration(world);
+    EXPECT_EQ(counts, (platform::GenerationCounts{1, 0, 1, 2, 3, -2, 4}));
+}
+
+TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
+    // A good at (5, 5) and a bad at (7, 5): the three cells of column 6 beside
+    // both see the two sides.
+    simulation::World world;
+    simulation::clearPicture(world.currentPicture);
+    world.currentPicture(5, 5) = simulation::Good;
+    world.currentPicture(7, 5) = simulation::Bad;
+    world.ruleSet = {2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
+    simulation::computeGeneration(world);
+    EXPECT_EQ(countGeneration(world).battleSites, 3);
 }
 
 }  // namespace

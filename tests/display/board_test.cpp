@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/font.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
 #include "support/board_screen.hpp"
@@ -263,7 +264,7 @@ TEST_F(Board, ColoursOfTheStatesAreTheCellColours) {
 TEST(BoardOpening, GraphicsThatCannotStartEndWithExitCodeOne) {
     EXPECT_EXIT(
         {
-            platform::platformOptions.fontDirectory = "/nonexistent";
+            platform::setFontDirectory("/nonexistent");
             openGraphicsScreen();
         },
         ::testing::ExitedWithCode(1), "");

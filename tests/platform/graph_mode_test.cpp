@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "graph_support.hpp"
+#include "platform/capture/screenshot.hpp"
 #include "platform/front_ends/start.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/run_time.hpp"
@@ -40,7 +45,7 @@ class InitGraphTest : public ::testing::Test {
     void SetUp() override { setFrontEnd(std::make_unique<CountingFrontEnd>(calls)); }
     void TearDown() override {
         screen::displayMode = screen::DisplayMode::Text;
-        platformOptions = PlatformOptions{};
+        setFontDirectory(DefaultFontDirectory);
         setFrontEnd(nullptr);
     }
     FrontEndCalls calls;
@@ -65,7 +70,7 @@ TEST_F(InitGraphTest, FailsWithoutAReadableFontAndStaysInText) {
     const std::string directories[] = {"/nonexistent/morv/fonts", notFonts.path().string()};
     for (const std::string& directory : directories) {
         SCOPED_TRACE(directory);
-        platformOptions.fontDirectory = directory;
+        setFontDirectory(directory);
         screen::framebuffer.fill(5);
         std::int16_t driver = VGA;
         std::int16_t mode = VGAHi;
@@ -129,25 +134,44 @@ TEST_F(GraphModeTest, SetGraphModeClearsTheScreenAndResetsEverySetting) {
     EXPECT_EQ(pixel(10, 10), 15);
 }
 
-TEST_F(GraphModeTest, LeavingGraphicsWritesTheScreenshot) {
+// A screenshot recorder for one test.
+class ScreenshotTest : public GraphicsScreen {
+  protected:
+    void record(const std::string& file) {
+        recorder_.emplace(file);
+        addObserver(*recorder_);
+    }
+    void TearDown() override {
+        if (recorder_) {
+            removeObserver(*recorder_);
+        }
+        GraphicsScreen::TearDown();
+    }
+
+  private:
+    std::optional<capture::ScreenshotRecorder> recorder_;
+};
+
+TEST_F(ScreenshotTest, LeavingGraphicsWritesTheScreenshot) {
     ScratchDirectory directory;
-    platformOptions.screenshotFile = directory.file("screen.png");
+    const std::string file = directory.file("screen.png");
+    record(file);
     PutPixel(10, 20, 14);
     RestoreCrtMode();
 
-    const auto image = readPng(platformOptions.screenshotFile);
+    const auto image = readPng(file);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(hexOf(image->at(10, 20)), 0xFFFF55u);
     EXPECT_EQ(hexOf(image->at(11, 20)), 0x000000u);
 
     // Leaving text mode again writes nothing.
-    std::filesystem::remove(platformOptions.screenshotFile);
+    std::filesystem::remove(file);
     RestoreCrtMode();
-    EXPECT_FALSE(std::filesystem::exists(platformOptions.screenshotFile));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(GraphModeTest, ScreenshotThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
-    platformOptions.screenshotFile = "/nonexistent/morv/screen.png";
+TEST_F(ScreenshotTest, ScreenshotThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    record("/nonexistent/morv/screen.png");
     ::testing::internal::CaptureStderr();
     RestoreCrtMode();
     const std::string errors = ::testing::internal::GetCapturedStderr();
@@ -156,12 +180,20 @@ TEST_F(GraphModeTest, ScreenshotThatCannotBeWrittenIsReportedAndTheProgramGoesOn
     EXPECT_EQ(screen::displayMode, screen::DisplayMode::Text);
 }
 
+// The platform started with --screenshot: the exit hooks take the last one.
+PlatformOptions screenshotTo(const std::string& file) {
+    PlatformOptions options;
+    options.frontEnd = FrontEndChoice::Headless;
+    options.screenshotFile = file;
+    return options;
+}
+
 TEST_F(GraphModeTest, ProgramEndingInGraphicsWritesTheScreenshot) {
     ScratchDirectory directory;
     const std::string file = directory.file("end.png");
     EXPECT_EXIT(
         {
-            platformOptions.screenshotFile = file;
+            startPlatform(screenshotTo(file));
             PutPixel(639, 0, 4);
             Halt(0);
         },
@@ -177,7 +209,7 @@ TEST_F(GraphModeTest, ProgramEndingInTextWritesNoScreenshot) {
     EXPECT_EXIT(
         {
             RestoreCrtMode();
-            platformOptions.screenshotFile = file;
+            startPlatform(screenshotTo(file));
             Halt(0);
         },
         ::testing::ExitedWithCode(0), "");

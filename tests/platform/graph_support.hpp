@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/front_ends/start.hpp"
+#include "platform/pc/font.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
@@ -138,7 +138,7 @@ class GraphicsScreen : public ::testing::Test {
 
     void TearDown() override {
         screen::displayMode = screen::DisplayMode::Text;
-        platformOptions = PlatformOptions{};
+        setFontDirectory(DefaultFontDirectory);
         setFrontEnd(nullptr);
     }
 

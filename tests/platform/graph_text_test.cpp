@@ -5,7 +5,6 @@
 #include <string>
 
 #include "graph_support.hpp"
-#include "platform/front_ends/start.hpp"
 #include "platform/pc/font.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
@@ -21,7 +20,7 @@ class OutTextXYTest : public GraphicsScreen {
   protected:
     void SetUp() override {
         GraphicsScreen::SetUp();
-        font = readPsfFont(platformOptions.fontDirectory + "/cp850-8x8.psf.gz");
+        font = readPsfFont(fontDirectory() + "/cp850-8x8.psf.gz");
         ASSERT_TRUE(font.has_value());
         ASSERT_EQ(font->width, 8);
         ASSERT_EQ(font->height, 8);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +12,8 @@
 
 #include "platform/front_ends/start.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/font.hpp"
+#include "platform/pc/graph.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
@@ -97,25 +100,34 @@ TEST(PlatformStart, FontDirectoryFromTheEnvironment) {
         PlatformOptions options = headless();
         options.fontDirectory = "/usr/share/consolefonts";
         startPlatform(options);
-        Write(platformOptions.fontDirectory);
+        Write(fontDirectory());
         Halt(0);
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, "/nowhere/fonts");
 }
 
-TEST(PlatformStart, OptionsAreKept) {
-    const ChildRun run = runChild([] {
+TEST(PlatformStart, OptionsReachWhatTheyAreFor) {
+    // The font folder the graphics read, and the screenshot file the recorder writes.
+    char folder[] = "/tmp/morv-start-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shot = std::string(folder) + "/shot.png";
+    const ChildRun run = runChild([&] {
         unsetenv("MORV_FONT_DIR");
         PlatformOptions options = headless();
-        options.screenshotFile = "shot.png";
+        options.screenshotFile = shot;
         options.speed = 12;
         startPlatform(options);
-        Write(platformOptions.screenshotFile + " " + std::to_string(platformOptions.speed) + " " +
-              platformOptions.fontDirectory);
+        Write(fontDirectory());
+        std::int16_t driver = Detect;
+        std::int16_t mode = 0;
+        InitGraph(driver, mode, "");
+        RestoreCrtMode();
         Halt(0);
     });
-    EXPECT_EQ(run.output, "shot.png 12 /usr/share/consolefonts");
+    EXPECT_EQ(run.output, "/usr/share/consolefonts");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PlatformStart, WindowThatCannotOpenEndsWithExitCodeOne) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "graph_support.hpp"
+#include "platform/capture/screenshot.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform {
@@ -43,7 +44,7 @@ TEST_F(WritePngTest, WritesTheScreenInThePaletteColours) {
     pixel(0, 0) = 14;
     pixel(639, 479) = 1;
     const std::string file = directory.file("screen.png");
-    ASSERT_TRUE(screen::writePng(file.c_str()));
+    ASSERT_TRUE(capture::writePng(file.c_str()));
 
     const auto image = readPng(file);
     ASSERT_TRUE(image.has_value());
@@ -62,7 +63,7 @@ TEST_F(WritePngTest, ReplacesAnExistingFile) {
     const std::string file = directory.file("screen.png");
     std::ofstream(file) << "an older file";
     pixel(5, 5) = 15;
-    ASSERT_TRUE(screen::writePng(file.c_str()));
+    ASSERT_TRUE(capture::writePng(file.c_str()));
     const auto image = readPng(file);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(hexOf(image->at(5, 5)), 0xFFFFFFu);
@@ -70,7 +71,7 @@ TEST_F(WritePngTest, ReplacesAnExistingFile) {
 
 TEST_F(WritePngTest, FailsInADirectoryThatDoesNotExist) {
     const std::string file = directory.file("missing/screen.png");
-    EXPECT_FALSE(screen::writePng(file.c_str()));
+    EXPECT_FALSE(capture::writePng(file.c_str()));
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -79,7 +80,7 @@ TEST_F(WritePngTest, FailureLeavesNoPartialFile) {
     // put in its place.
     const std::string target = directory.file("taken");
     std::filesystem::create_directory(target);
-    EXPECT_FALSE(screen::writePng(target.c_str()));
+    EXPECT_FALSE(capture::writePng(target.c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(entriesIn(directory.path()), 1);
 }

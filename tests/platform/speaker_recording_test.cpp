@@ -5,15 +5,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/pc/crt.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
 namespace {
+
+using capture::SpeakerRecorder;
 
 struct Wav {
     std::vector<unsigned char> bytes;
@@ -42,20 +46,24 @@ class SpeakerRecording : public ::testing::Test {
         ASSERT_GE(fd, 0);
         close(fd);
         path_ = pattern;
-        ASSERT_TRUE(speakerRecording::start(path_));
+        recorder_.emplace(path_);
+        ASSERT_TRUE(recorder_->recording());
+        addObserver(*recorder_);
     }
     void TearDown() override {
-        speakerRecording::finish();
+        removeObserver(*recorder_);
+        recorder_.reset();
         std::remove(path_.c_str());
     }
 
     Wav finished() {
-        speakerRecording::finish();
+        recorder_->finish();
         std::ifstream in(path_, std::ios::binary);
         return Wav{{std::istreambuf_iterator<char>(in), {}}};
     }
 
     std::string path_;
+    std::optional<SpeakerRecorder> recorder_;
 };
 
 TEST_F(SpeakerRecording, HeaderDescribes16BitMonoAt44100) {
@@ -92,7 +100,7 @@ TEST_F(SpeakerRecording, ToneIsASquareWaveOfItsPeriodThenSilence) {
     std::vector<std::size_t> rises;
     std::size_t run = 1;
     for (std::size_t i = 1; i < toneSamples; ++i) {
-        ASSERT_EQ(std::abs(wav.sample(i)), speakerRecording::Amplitude) << "sample " << i;
+        ASSERT_EQ(std::abs(wav.sample(i)), SpeakerRecorder::Amplitude) << "sample " << i;
         if (wav.sample(i) == wav.sample(i - 1)) {
             ++run;
             continue;
@@ -144,8 +152,8 @@ TEST_F(SpeakerRecording, OnlyDelaysAdvanceTheRecording) {
 }
 
 TEST(SpeakerRecordingStart, FailsForAFileThatCannotBeCreated) {
-    EXPECT_FALSE(speakerRecording::start("/nonexistent-directory/tune.wav"));
-    EXPECT_FALSE(speakerRecording::active());
+    const SpeakerRecorder recorder("/nonexistent-directory/tune.wav");
+    EXPECT_FALSE(recorder.recording());
 }
 
 }  // namespace

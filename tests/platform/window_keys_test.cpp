@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/window_front_end.hpp"
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
+
+#include "platform/front_ends/window_keys.hpp"
 
 namespace morv::platform::window {
 namespace {

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/window_front_end.hpp"
+#include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform::window {
 namespace {
+
+using namespace pacing;
 
 struct ScaleCase {
     const char* name;
@@ -259,18 +263,75 @@ TEST(FrameClockTest, AtMostOneFramePerRefreshWhateverThePolling) {
     EXPECT_LE(static_cast<double>(frames.size()), expectedFrames + 1);
 }
 
-TEST(GenerationClockTest, SetSpeedAndNoBurstAfterASlowStep) {
-    GenerationClock clock{100.0, 0.0};
-    generationStarted(clock, 0.0);
-    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 100.0);
-    generationStarted(clock, 100.5);
-    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 200.0);
-    // A step that took 450 ms: the next generation may start at once, but the
-    // ones after it keep the speed again instead of catching up.
-    generationStarted(clock, 650.0);
-    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 650.0);
-    generationStarted(clock, 650.0);
-    EXPECT_DOUBLE_EQ(clock.nextGenerationMs, 750.0);
+TEST(GenerationClockTest, EachGenerationIsDueAtItsExactTime) {
+    // 300 a second: a period of 3.33 ms, never rounded to whole milliseconds.
+    GenerationClock clock{1000.0 / 300, 0, 0};
+    startGenerations(clock, 50.0);
+    EXPECT_DOUBLE_EQ(nextGenerationDue(clock), 50.0 + 1000.0 / 300);
+    generationShown(clock, nextGenerationDue(clock));
+    EXPECT_DOUBLE_EQ(nextGenerationDue(clock), 50.0 + 2000.0 / 300);
+    for (int i = 0; i < 298; ++i) {
+        generationShown(clock, nextGenerationDue(clock));
+    }
+    EXPECT_NEAR(nextGenerationDue(clock), 1050.0, 1e-9) << "300 generations take one second";
+}
+
+TEST(GenerationClockTest, ALateGenerationIsMadeUpByTheNextOnes) {
+    GenerationClock clock{10.0, 0, 0};
+    startGenerations(clock, 0.0);
+    generationShown(clock, 17.0);  // due at 10, shown 7 ms late
+    EXPECT_DOUBLE_EQ(nextGenerationDue(clock), 20.0) << "the next keeps its own time";
+    generationShown(clock, 20.0);
+    EXPECT_DOUBLE_EQ(nextGenerationDue(clock), 30.0);
+}
+
+TEST(GenerationClockTest, AStallLongerThanTheLagStartsAfreshWithoutABurst) {
+    GenerationClock clock{10.0, 0, 0};
+    startGenerations(clock, 0.0);
+    generationShown(clock, 10.0 + MaxLagMs + 1);
+    EXPECT_DOUBLE_EQ(nextGenerationDue(clock), 10.0 + MaxLagMs + 1 + 10.0);
+}
+
+// A run whose steps take uneven times, each waiting for its generation's time:
+// generations shown in simulated seconds.
+double rateOfRun(double speed, double slowestStepMs) {
+    GenerationClock clock{1000.0 / speed, 0, 0};
+    double now = 0;
+    startGenerations(clock, now);
+    int generations = 0;
+    unsigned noise = 12345;
+    while (now < 10000) {
+        noise = noise * 1103515245u + 12345u;
+        now += slowestStepMs * static_cast<double>((noise >> 16) % 1000) / 1000.0;
+        now = std::max(now, nextGenerationDue(clock));
+        generationShown(clock, now);
+        ++generations;
+    }
+    return generations / (now / 1000.0);
+}
+
+TEST(GenerationClockTest, TheRateHoldsWhenStepsTakeUnevenTimes) {
+    struct Case {
+        double speed;
+        double slowestStepMs;  // steps take 0 to this long, half of it on average
+    };
+    for (const Case c : {Case{100, 12}, Case{500, 2.5}, Case{1000, 1.5}, Case{60, 20}}) {
+        SCOPED_TRACE(c.speed);
+        EXPECT_NEAR(rateOfRun(c.speed, c.slowestStepMs), c.speed, c.speed * 0.005);
+    }
+}
+
+TEST(GenerationClockTest, StepsSlowerThanTheSpeedGiveTheirOwnRate) {
+    // Every step takes 4 ms at a speed asking for 1 ms: 250 a second, no faster.
+    GenerationClock clock{1.0, 0, 0};
+    double now = 0;
+    startGenerations(clock, now);
+    for (int i = 0; i < 1000; ++i) {
+        now = std::max(now + 4.0, nextGenerationDue(clock));
+        generationShown(clock, now);
+        EXPECT_GE(nextGenerationDue(clock), now - MaxLagMs);
+    }
+    EXPECT_DOUBLE_EQ(now, 4000.0);
 }
 
 }  // namespace

@@ -25,11 +25,41 @@ type_text n
 press Return
 wait_for_text rules 'existence interval of the life of the goods'
 type_text "two"
-press Return 2>/dev/null || true
+press Return
+# The window stays with the error line until a key is pressed.
+wait_for_text error '^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$'
+sleep 0.3
+kill -0 "$MORV_PID" 2>/dev/null || fail "the window went before the error line could be read"
+press space 2>/dev/null || true
 wait_for_exit
 [ "$EXIT_CODE" = 106 ] || fail "a malformed number ended the program with $EXIT_CODE, not 106"
 grep -Eqx 'Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.' "$WORK/stdout" ||
     fail "no run-time error line on standard output: $(cat "$WORK/stdout")"
 grep -Eqx 'Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.' "$WORK/stderr" ||
     fail "no run-time error line on standard error: $(cat "$WORK/stderr")"
+# Graphics that cannot start (no 8 x 8 font): exit code 1, the window showing
+# the last text screen until it is closed.
+mkdir "$WORK/fonts"
+ln -s "$FONT" "$WORK/fonts/cp850-8x16.psf.gz"
+MORV_FONT_DIR="$WORK/fonts" start_morv --mute
+wait_for_text title 'HAVE A GOOD FUN!'
+press Return
+wait_for_text banner 'insurrection option\?\(y,n\)$'
+type_text y
+press Return
+wait_for_text load 'load the picture from a file\?\(y,n\)$'
+type_text n
+press Return
+wait_for_text rules 'existence interval of the life of the goods'
+for answer in "2 3" "3 3" 3 "2 3" "3 3" 3; do
+    type_text "$answer"
+    press Return
+done
+wait_for_text rules 'create a bad military unit'
+sleep 0.3
+kill -0 "$MORV_PID" 2>/dev/null || fail "the window went when graphics could not start"
+request_close
+wait_for_exit
+[ "$EXIT_CODE" = 1 ] || fail "graphics that cannot start ended with $EXIT_CODE, not 1"
+
 echo "Ctrl+C and Ctrl+Break ended with 255; $(cat "$WORK/stderr")"

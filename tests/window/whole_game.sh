@@ -162,8 +162,13 @@ type_text n
 press Return
 wait_for_text continue2 'Do you want to continue\?\(y,n\)$'
 type_text n
+press Return
+# The window stays with the closing line until a key is pressed.
+wait_for_text end '^Thank you for your collaboration\.$'
+sleep 0.3
+kill -0 "$MORV_PID" 2>/dev/null || fail "the window went with the last screen"
 # The program ends on the key press; the key's release finds no window.
-press Return 2>/dev/null || true
+press space 2>/dev/null || true
 wait_for_exit
 [ "$EXIT_CODE" = 0 ] || fail "the game ended with $EXIT_CODE, not 0"
 echo "whole game played in the window"

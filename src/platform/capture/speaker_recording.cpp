@@ -1,22 +1,12 @@
 #include "platform/capture/speaker_recording.hpp"
 
-#include <array>
-#include <cstdio>
 #include <vector>
 
-#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 
-namespace morv::platform::speakerRecording {
+namespace morv::platform::capture {
 
 namespace {
-
-std::FILE* file = nullptr;
-std::string filePath;
-std::uint16_t toneHz = 0;
-double phase = 0.0;  // fraction of the current period
-std::uint64_t elapsedMs = 0;
-std::uint64_t samplesWritten = 0;
 
 void putLittleEndian(std::vector<unsigned char>& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) {
@@ -38,99 +28,93 @@ std::vector<unsigned char> header(std::uint32_t dataBytes) {
     putLittleEndian(bytes, 16, 4);  // size of the format chunk
     putLittleEndian(bytes, 1, 2);   // PCM
     putLittleEndian(bytes, 1, 2);   // mono
-    putLittleEndian(bytes, SampleRate, 4);
-    putLittleEndian(bytes, SampleRate * 2, 4);  // bytes a second
-    putLittleEndian(bytes, 2, 2);               // bytes a sample frame
-    putLittleEndian(bytes, 16, 2);              // bits a sample
+    putLittleEndian(bytes, SpeakerRecorder::SampleRate, 4);
+    putLittleEndian(bytes, SpeakerRecorder::SampleRate * 2, 4);  // bytes a second
+    putLittleEndian(bytes, 2, 2);                                // bytes a sample frame
+    putLittleEndian(bytes, 16, 2);                               // bits a sample
     tag("data");
     putLittleEndian(bytes, dataBytes, 4);
     return bytes;
 }
 
-bool writeBytes(const std::vector<unsigned char>& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}  // namespace
+
+SpeakerRecorder::SpeakerRecorder(std::string path) : path_(std::move(path)) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) {
+        return;
+    }
+    const std::vector<unsigned char> bytes = header(0);
+    if (!writeBytes(bytes.data(), bytes.size())) {
+        abandon();
+    }
+}
+
+SpeakerRecorder::~SpeakerRecorder() {
+    finish();
+}
+
+bool SpeakerRecorder::writeBytes(const void* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, file_) == size;
 }
 
 // A recording that cannot be written is given up, not the program.
-void abandon() {
-    writeStandardError("morv: the sound recording " + filePath + " could not be written");
-    std::fclose(file);
-    file = nullptr;
+void SpeakerRecorder::abandon() {
+    writeStandardError("morv: the sound recording " + path_ + " could not be written");
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
-std::int16_t nextSample() {
-    if (toneHz == 0) {
+std::int16_t SpeakerRecorder::nextSample() {
+    if (toneHz_ == 0) {
         return 0;
     }
-    const std::int16_t sample = phase < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
-    phase += static_cast<double>(toneHz) / SampleRate;
-    if (phase >= 1.0) {
-        phase -= 1.0;
+    const std::int16_t sample = phase_ < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
+    phase_ += static_cast<double>(toneHz_) / SampleRate;
+    if (phase_ >= 1.0) {
+        phase_ -= 1.0;
     }
     return sample;
 }
 
-}  // namespace
-
-bool start(const std::string& path) {
-    file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+void SpeakerRecorder::toneChanged(std::uint16_t hz) {
+    if (hz != toneHz_) {
+        phase_ = 0.0;
     }
-    filePath = path;
-    toneHz = 0;
-    phase = 0.0;
-    elapsedMs = 0;
-    samplesWritten = 0;
-    if (!writeBytes(header(0))) {
-        abandon();
-        return false;
-    }
-    addExitHook(finish);
-    return true;
+    toneHz_ = hz;
 }
 
-bool active() {
-    return file != nullptr;
-}
-
-void setTone(std::uint16_t hz) {
-    if (hz != toneHz) {
-        phase = 0.0;
-    }
-    toneHz = hz;
-}
-
-void advance(std::uint16_t ms) {
-    if (file == nullptr) {
+void SpeakerRecorder::timePassed(std::uint16_t ms) {
+    if (file_ == nullptr) {
         return;
     }
-    elapsedMs += ms;
+    elapsedMs_ += ms;
     // The sample count follows the total time, so rounding never accumulates.
-    const std::uint64_t target = elapsedMs * SampleRate / 1000;
+    const std::uint64_t target = elapsedMs_ * SampleRate / 1000;
     std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(target - samplesWritten) * 2);
-    for (; samplesWritten < target; ++samplesWritten) {
+    bytes.reserve(static_cast<std::size_t>(target - samplesWritten_) * 2);
+    for (; samplesWritten_ < target; ++samplesWritten_) {
         putLittleEndian(bytes, static_cast<std::uint16_t>(nextSample()), 2);
     }
-    if (!writeBytes(bytes)) {
+    if (!writeBytes(bytes.data(), bytes.size())) {
         abandon();
     }
 }
 
-void finish() {
-    if (file == nullptr) {
+void SpeakerRecorder::finish() {
+    if (file_ == nullptr) {
         return;
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samplesWritten * 2);
-    if (std::fseek(file, 0, SEEK_SET) != 0 || !writeBytes(header(dataBytes))) {
+    const auto dataBytes = static_cast<std::uint32_t>(samplesWritten_ * 2);
+    const std::vector<unsigned char> bytes = header(dataBytes);
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || !writeBytes(bytes.data(), bytes.size())) {
         abandon();
         return;
     }
-    if (std::fclose(file) != 0) {
-        writeStandardError("morv: the sound recording " + filePath + " could not be written");
+    if (std::fclose(file_) != 0) {
+        writeStandardError("morv: the sound recording " + path_ + " could not be written");
     }
-    file = nullptr;
+    file_ = nullptr;
 }
 
-}  // namespace morv::platform::speakerRecording
+}  // namespace morv::platform::capture

@@ -2,27 +2,46 @@
 // The speaker as a 16-bit mono WAV file: the square wave of the current tone,
 // advanced only by the delays, so the file is the exact timeline of what sounded.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
-namespace morv::platform::speakerRecording {
+#include "platform/pc/frame.hpp"
 
-constexpr std::uint32_t SampleRate = 44100;
-constexpr std::int16_t Amplitude = 8000;
-constexpr std::uint32_t HeaderSize = 44;
+namespace morv::platform::capture {
 
-// Opens the file and arranges for its header to be completed on every exit.
-// False (and nothing recorded) when the file cannot be created.
-bool start(const std::string& path);
+class SpeakerRecorder final : public FrameObserver {
+  public:
+    static constexpr std::uint32_t SampleRate = 44100;
+    static constexpr std::int16_t Amplitude = 8000;
+    static constexpr std::uint32_t HeaderSize = 44;
 
-bool active();
+    // Creates the file; recording() tells whether that worked.
+    explicit SpeakerRecorder(std::string path);
+    ~SpeakerRecorder() override;
+    SpeakerRecorder(const SpeakerRecorder&) = delete;
+    SpeakerRecorder& operator=(const SpeakerRecorder&) = delete;
 
-// The tone from now on, 0 for silence.
-void setTone(std::uint16_t hz);
+    bool recording() const { return file_ != nullptr; }
 
-// Appends ms milliseconds of the current tone.
-void advance(std::uint16_t ms);
+    void toneChanged(std::uint16_t hz) override;
+    // Appends ms milliseconds of the current tone.
+    void timePassed(std::uint16_t ms) override;
+    void programEnding() override { finish(); }
 
-// Completes the header and closes the file; later calls record nothing.
-void finish();
+    // Completes the header and closes the file; later calls record nothing.
+    void finish();
 
-}  // namespace morv::platform::speakerRecording
+  private:
+    bool writeBytes(const void* bytes, std::size_t size);
+    void abandon();
+    std::int16_t nextSample();
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::uint16_t toneHz_ = 0;
+    double phase_ = 0.0;  // fraction of the current period
+    std::uint64_t elapsedMs_ = 0;
+    std::uint64_t samplesWritten_ = 0;
+};
+
+}  // namespace morv::platform::capture

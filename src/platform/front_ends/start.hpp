@@ -1,6 +1,9 @@
 #pragma once
-// Starting the platform services from the command line's choices.
+// Starting the platform services from the command line's choices: the front
+// end and the recorders are built here, each handed its options.
 #include <string>
+
+#include "platform/pc/font.hpp"
 
 namespace morv::platform {
 
@@ -11,15 +14,15 @@ struct PlatformOptions {
     std::string screenshotFile;  // the graphics screen as PNG, each time graphics mode is left
     std::string audioFile;       // the speaker as a 16-bit mono WAV file
     bool mute = false;
-    int speed = 0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
-    std::string fontDirectory = "/usr/share/consolefonts";
+    int speed =
+        0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
+    std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
 };
 
-inline PlatformOptions platformOptions;
-
-// Starts the console, keyboard, speaker and the chosen front end. A window that
-// cannot be opened when one was asked for ends the program with exit code 1 and
-// one line on standard error.
+// Starts the console, keyboard, speaker, the chosen front end and the recorders
+// the options ask for. A window that cannot be opened when one was asked for
+// ends the program with exit code 1 and one line on standard error, as does a
+// sound recording that cannot be created.
 void startPlatform(const PlatformOptions& options);
 
 }  // namespace morv::platform

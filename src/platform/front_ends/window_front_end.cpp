@@ -9,9 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 #include <vector>
 
-#include "platform/front_ends/start.hpp"
+#include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/square_wave.hpp"
+#include "platform/front_ends/window_keys.hpp"
+#include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
@@ -30,6 +34,9 @@ constexpr int AudioSampleRate = 48000;
 constexpr int AudioBufferSamples = 256;  // about 5 ms: a note starts well within 30 ms
 constexpr double Never = std::numeric_limits<double>::infinity();
 constexpr double LongestWaitMs = 1000;
+// Below this a wait sleeps on its own instead of waiting for events, whose
+// timeout comes in whole milliseconds.
+constexpr double FineWaitMs = 2;
 
 double nowMs() {
     using namespace std::chrono;
@@ -49,8 +56,10 @@ void audioCallback(void* userData, Uint8* stream, int length) {
 
 class WindowFrontEnd final : public FrontEnd {
   public:
-    WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, PsfFont font)
-        : window_(window),
+    WindowFrontEnd(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+                   SDL_Texture* texture, PsfFont font)
+        : speed_(options.speed),
+          window_(window),
           renderer_(renderer),
           texture_(texture),
           font_(std::move(font)),
@@ -61,16 +70,16 @@ class WindowFrontEnd final : public FrontEnd {
                            SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 &&
                            mode.refresh_rate > 0;
         frames_.periodMs = 1000.0 / (known ? mode.refresh_rate : DefaultRefreshHz);
-        if (platformOptions.speed > 0) {
-            generations_.periodMs = 1000.0 / platformOptions.speed;
+        if (speed_ > 0) {
+            generations_.periodMs = 1000.0 / speed_;
         }
         SDL_StartTextInput();
-        if (!platformOptions.mute) {
+        if (!options.mute) {
             openAudio();
         }
     }
 
-    ~WindowFrontEnd() override { shutdown(); }
+    ~WindowFrontEnd() override { closeAudio(); }
 
     void textWritten(std::string_view) override { dirty_ = true; }
     void textCleared() override { dirty_ = true; }
@@ -85,10 +94,30 @@ class WindowFrontEnd final : public FrontEnd {
                 waitForEvents(nextWakeMs());
             }
             refresh();
-            return;
         }
-        if (screen::displayMode == screen::DisplayMode::Graphics) {
-            paceRun();
+    }
+
+    bool watchesRun() const override { return true; }
+
+    // Shows the frame and keeps the pace the command line asked for; a key
+    // typed meanwhile neither shortens nor skips the wait.
+    void frameFinished(const Frame& frame) override {
+        if (speed_ > 0) {
+            if (frame.info.runStarts) {
+                pacing::startGenerations(generations_, nowMs());
+            } else {
+                waitUntil(pacing::nextGenerationDue(generations_));
+                pacing::generationShown(generations_, nowMs());
+            }
+            refresh();
+        } else if (speed_ == 0) {
+            waitUntil(frames_.nextFrameMs);
+            refresh();
+            // A generation that changed nothing takes its refresh all the same.
+            const double now = nowMs();
+            if (pacing::frameDue(frames_, now)) {
+                pacing::framePresented(frames_, now);
+            }
         } else {
             refresh();
         }
@@ -125,19 +154,46 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    void runtimeErrorReported(const std::string& line) override { writeStandardError(line); }
+    void runtimeErrorReported(const std::string& line) override {
+        writeStandardError(line);
+        // The line is on the text screen, which the window shows from now on.
+        showText_ = true;
+        dirty_ = true;
+    }
 
-    // Only the sound is stopped. The window goes with the program's connection
-    // to the display: tearing it down here would talk to a display that may be
-    // gone (an exit because the X server went away hangs in the X library).
+    // The window stays with the final screen (the closing line, an error line)
+    // until a key is pressed or the window is closed; after Ctrl-Break or a
+    // close it goes at once. The window itself goes with the program's
+    // connection to the display: tearing it down here would talk to a display
+    // that may be gone (an exit because the X server went away hangs in the X
+    // library).
     void shutdown() override {
+        closeAudio();
+        if (shutDown_) {
+            return;
+        }
+        shutDown_ = true;
+        if (keyboard::breakPending() || keyboard::inputEnded()) {
+            return;
+        }
+        while (keyboard::hasKey()) {
+            keyboard::popKey();  // typed ahead: only a key pressed from now on ends it
+        }
+        dirty_ = true;
+        while (!keyboardWaiting()) {
+            refresh();
+            waitForEvents(nextWakeMs());
+        }
+    }
+
+  private:
+    void closeAudio() {
         if (audio_ != 0) {
             SDL_CloseAudioDevice(audio_);
             audio_ = 0;
         }
     }
 
-  private:
     void openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             writeStandardError(std::string("morv: no sound: ") + SDL_GetError());
@@ -165,6 +221,29 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             handle(event);
+        }
+    }
+
+    // Waits until that time exactly, taking the events in meanwhile; only
+    // Ctrl-Break or a closed window ends it sooner.
+    void waitUntil(double untilMs) {
+        for (;;) {
+            takeEvents();
+            if (keyboard::breakPending()) {
+                return;
+            }
+            const double remaining = untilMs - nowMs();
+            if (remaining <= 0) {
+                return;
+            }
+            if (remaining > FineWaitMs) {
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining - 1)) != 0) {
+                    handle(event);
+                }
+            } else {
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));
+            }
         }
     }
 
@@ -241,7 +320,7 @@ class WindowFrontEnd final : public FrontEnd {
         dirty_ = true;
     }
 
-    bool textMode() const { return screen::displayMode == screen::DisplayMode::Text; }
+    bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
 
     bool cursorShown(double now) const {
         return textMode() && static_cast<long long>(now / CursorPhaseMs) % 2 == 0;
@@ -264,7 +343,7 @@ class WindowFrontEnd final : public FrontEnd {
         if (cursorShown(now) != cursorWasShown_) {
             dirty_ = true;
         }
-        if (dirty_ && window::frameDue(frames_, now)) {
+        if (dirty_ && pacing::frameDue(frames_, now)) {
             present(now);
         }
     }
@@ -292,47 +371,22 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
-        window::framePresented(frames_, now);
+        pacing::framePresented(frames_, now);
     }
 
-    // Called before every generation of a run: shows the last one and keeps the
-    // pace the command line asked for. A key typed meanwhile ends the wait.
-    void paceRun() {
-        const int speed = platformOptions.speed;
-        if (speed == 0) {
-            while (!window::frameDue(frames_, nowMs()) && !keyboardWaiting()) {
-                waitForEvents(frames_.nextFrameMs);
-            }
-            refresh();
-            // A generation that changed nothing takes its refresh all the same.
-            const double now = nowMs();
-            if (window::frameDue(frames_, now)) {
-                window::framePresented(frames_, now);
-            }
-            return;
-        }
-        if (speed > 0) {
-            while (nowMs() < generations_.nextGenerationMs && !keyboardWaiting()) {
-                refresh();
-                waitForEvents(std::min(generations_.nextGenerationMs, nextWakeMs()));
-            }
-            refresh();
-            window::generationStarted(generations_, nowMs());
-            return;
-        }
-        refresh();
-    }
-
+    int speed_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     PsfFont font_;
     std::vector<std::uint32_t> picture_;
-    window::FrameClock frames_;
-    window::GenerationClock generations_;
+    pacing::FrameClock frames_;
+    pacing::GenerationClock generations_;
     bool dirty_ = true;
     int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
+    bool showText_ = false;
+    bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;
 };
@@ -353,7 +407,7 @@ std::string desktopVideoDrivers() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
+std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::string& whyNot) {
     // SDL_VIDEODRIVER, when set, still chooses: the environment overrides the hint.
     const std::string drivers = desktopVideoDrivers();
     if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -361,7 +415,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    const std::string fontPath = platformOptions.fontDirectory + "/" + FontFile;
+    const std::string fontPath = options.fontDirectory + "/" + FontFile;
     std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
         whyNot = "cannot read the 8 x 16 console font " + fontPath;
@@ -404,7 +458,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& whyNot) {
         SDL_Quit();
         return nullptr;
     }
-    return std::make_unique<WindowFrontEnd>(window, renderer, texture, std::move(*font));
+    return std::make_unique<WindowFrontEnd>(options, window, renderer, texture, std::move(*font));
 }
 
 }  // namespace morv::platform

@@ -1,8 +1,10 @@
-// Key presses and typed text of the window as PC keys.
-#include <array>
-#include <optional>
+#include "platform/front_ends/window_keys.hpp"
 
-#include "platform/front_ends/window_front_end.hpp"
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
+
+#include <array>
+
 #include "platform/pc/crt.hpp"
 
 namespace morv::platform::window {
@@ -153,7 +155,9 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position)
 
 }  // namespace
 
-WindowKey keyForKeyDown(SDL_Keycode key, SDL_Scancode scancode, std::uint16_t modifiers) {
+WindowKey keyForKeyDown(std::int32_t keyCode, int scanCode, std::uint16_t modifiers) {
+    const auto key = static_cast<SDL_Keycode>(keyCode);
+    const auto scancode = static_cast<SDL_Scancode>(scanCode);
     const bool shift = (modifiers & KMOD_SHIFT) != 0;
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     const bool alt = (modifiers & KMOD_ALT) != 0;

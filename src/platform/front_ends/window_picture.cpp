@@ -1,8 +1,7 @@
-// The picture the window shows, its scaling and when it is presented.
-#include <algorithm>
-#include <cmath>
+#include "platform/front_ends/window_picture.hpp"
 
-#include "platform/front_ends/window_front_end.hpp"
+#include <algorithm>
+
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform::window {
@@ -69,26 +68,6 @@ void composeTextPicture(std::span<std::uint32_t> picture, const PsfFont& font, b
 
 void composeGraphicsPicture(std::span<std::uint32_t> picture) {
     std::transform(screen::framebuffer.begin(), screen::framebuffer.end(), picture.begin(), rgbOf);
-}
-
-bool frameDue(const FrameClock& clock, double nowMs) {
-    return nowMs >= clock.nextFrameMs;
-}
-
-void framePresented(FrameClock& clock, double nowMs) {
-    // The frames keep to a beat of one display refresh; a late one waits for the
-    // next beat, as a display's own refresh would make it.
-    clock.nextFrameMs += clock.periodMs;
-    if (clock.nextFrameMs <= nowMs) {
-        const double beatsBehind = std::floor((nowMs - clock.nextFrameMs) / clock.periodMs) + 1;
-        clock.nextFrameMs += beatsBehind * clock.periodMs;
-    }
-}
-
-void generationStarted(GenerationClock& clock, double nowMs) {
-    // A run slowed down by the step catches up by one generation at most, never
-    // in a burst.
-    clock.nextGenerationMs = std::max(clock.nextGenerationMs + clock.periodMs, nowMs);
 }
 
 }  // namespace morv::platform::window

@@ -1,6 +1,6 @@
 #include "platform/pc/crt.hpp"
 
-#include "platform/capture/speaker_recording.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
@@ -39,12 +39,6 @@ bool KeyPressed() {
     return false;
 }
 
-void refreshScreen() {
-    keyboard::checkBreak();
-    frontEnd().pollInput(false);
-    keyboard::checkBreak();
-}
-
 char ReadKey() {
     for (;;) {
         keyboard::checkBreak();
@@ -61,16 +55,16 @@ void Sound(std::uint16_t hz) {
         return;
     }
     frontEnd().sound(hz);
-    speakerRecording::setTone(hz);
+    observers::toneChanged(hz);
 }
 
 void NoSound() {
     frontEnd().sound(0);
-    speakerRecording::setTone(0);
+    observers::toneChanged(0);
 }
 
 void Delay(std::uint16_t ms) {
-    speakerRecording::advance(ms);
+    observers::timePassed(ms);
     frontEnd().delay(ms);
 }
 

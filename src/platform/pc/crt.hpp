@@ -9,11 +9,6 @@ void ClrScr();
 // True when a key waits; never blocks, and the key stays for the next read.
 bool KeyPressed();
 
-// Lets the front end show the screen, pace the run and take in what the user
-// did, without testing for a key: what was typed stays queued. A pending
-// Ctrl-Break (or a closed window) ends the program.
-void refreshScreen();
-
 // Waits for a key, no echo. A key without a character gives 0, then its PC scan
 // code at the next call.
 char ReadKey();

@@ -102,7 +102,20 @@ std::optional<PsfFont> readPsf2(gzFile file) {
     return font;
 }
 
+std::string& fontFolder() {
+    static std::string folder = DefaultFontDirectory;
+    return folder;
+}
+
 }  // namespace
+
+const std::string& fontDirectory() {
+    return fontFolder();
+}
+
+void setFontDirectory(std::string directory) {
+    fontFolder() = std::move(directory);
+}
 
 bool PsfFont::pixelSet(int glyph, int x, int y) const {
     if (glyph < 0 || glyph >= glyphCount || x < 0 || x >= width || y < 0 || y >= height) {

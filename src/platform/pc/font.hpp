@@ -19,6 +19,13 @@ struct PsfFont {
     bool pixelSet(int glyph, int x, int y) const;
 };
 
+constexpr const char* DefaultFontDirectory = "/usr/share/consolefonts";
+
+// The folder of the PC console fonts that graphics and the window read; set as
+// the platform starts.
+const std::string& fontDirectory();
+void setFontDirectory(std::string directory);
+
 // Reads a PSF1 or PSF2 font, gzip-compressed or plain. Empty when the file cannot
 // be read or is not such a font. Only the bitmaps are kept: the glyph of a
 // character is the one at its code.

@@ -6,29 +6,35 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/frame.hpp"
+
 namespace morv::platform {
 
-class FrontEnd {
-public:
-    virtual ~FrontEnd() = default;
-
+// A front end observes the frames of the run (see frame.hpp): it presents each
+// one that changed the screen and keeps the pace the user asked for.
+class FrontEnd : public FrameObserver {
+  public:
     // The text screen model has just received this text.
     virtual void textWritten(std::string_view text) = 0;
     // The text screen has just been blanked.
     virtual void textCleared() = 0;
     // screen::displayMode has just changed, or graphics mode was entered again.
     virtual void displayModeChanged() = 0;
-    // Pixels of the graphics screen have changed.
+    // Pixels of the graphics screen have changed; cheap, called for every drawing.
     virtual void graphicsDrawn() = 0;
 
-    // Takes in what the user did: keys go into the keyboard queue. With wait set,
-    // returns only once a key is queued, Ctrl-Break is pending or input has ended.
+    // Takes in what the user did: keys go into the keyboard queue. Without wait
+    // it only polls and never blocks; with wait set, it returns only once a key
+    // is queued, Ctrl-Break is pending or input has ended.
     virtual void pollInput(bool wait) = 0;
 
     // The speaker's tone, 0 for silence.
     virtual void sound(std::uint16_t hz) = 0;
     // Waits that many milliseconds, staying responsive.
     virtual void delay(std::uint16_t ms) = 0;
+
+    // Someone watches the run here, so a key pauses even a counted run.
+    virtual bool watchesRun() const { return false; }
 
     // The run-time error line, after it went to standard output.
     virtual void runtimeErrorReported(const std::string& line) { (void)line; }

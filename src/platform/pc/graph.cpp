@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/start.hpp"
 #include "platform/pc/font.hpp"
+#include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
-#include "platform/pc/system.hpp"
 
 namespace morv::platform {
 
@@ -33,7 +32,6 @@ DrawingSettings settings;
 std::int16_t lastResult = grOk;
 std::int16_t enteredMode = VGAHi;
 bool initialised = false;
-bool exitHookRegistered = false;
 std::optional<PsfFont> textFont;
 
 bool onScreen(int x, int y) {
@@ -148,22 +146,6 @@ void enterGraphicsMode() {
     frontEnd().displayModeChanged();
 }
 
-void writeScreenshot() {
-    const std::string& file = platformOptions.screenshotFile;
-    if (file.empty()) {
-        return;
-    }
-    if (!screen::writePng(file.c_str())) {
-        writeStandardError("morv: the screenshot " + file + " could not be written");
-    }
-}
-
-void writeScreenshotOnExit() {
-    if (screen::displayMode == screen::DisplayMode::Graphics) {
-        writeScreenshot();
-    }
-}
-
 }  // namespace
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
@@ -179,7 +161,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
         lastResult = grInvalidMode;
         return;
     }
-    std::optional<PsfFont> font = readPsfFont(platformOptions.fontDirectory + "/" + TextFontFile);
+    std::optional<PsfFont> font = readPsfFont(fontDirectory() + "/" + TextFontFile);
     if (!font) {
         lastResult = grFileNotFound;
         return;
@@ -188,10 +170,6 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
     initialised = true;
     enteredMode = mode;
     lastResult = grOk;
-    if (!exitHookRegistered) {
-        exitHookRegistered = true;
-        addExitHook(writeScreenshotOnExit);
-    }
     enterGraphicsMode();
 }
 
@@ -320,7 +298,7 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
 
 void RestoreCrtMode() {
     if (screen::displayMode == screen::DisplayMode::Graphics) {
-        writeScreenshot();
+        observers::leavingGraphics();
     }
     screen::displayMode = screen::DisplayMode::Text;
     screen::clearText();

@@ -40,8 +40,4 @@ void putText(std::string_view text);
 // Blanks the text screen and puts the cursor top-left.
 void clearText();
 
-// Writes the graphics screen as an 8-bit RGB PNG file of 640 x 480 pixels.
-// Returns false, leaving no partial file, when it cannot be written.
-bool writePng(const char* path);
-
 }  // namespace morv::platform::screen

@@ -1,9 +1,8 @@
-// The speaker's square wave as the sound card plays it.
+#include "platform/front_ends/square_wave.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "platform/front_ends/window_front_end.hpp"
 
 namespace morv::platform::window {
 

@@ -1,0 +1,103 @@
+#include "platform/capture/screenshot.hpp"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/pc/screen.hpp"
+#include "platform/pc/system.hpp"
+#include "platform/pc/temporary_file.hpp"
+
+namespace morv::platform::capture {
+
+namespace {
+
+void silentError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void silentWarning(png_structp, png_const_charp) {}
+
+// Kept free of C++ objects: a libpng error leaves it through longjmp.
+bool encodePng(std::FILE* file, const std::uint8_t* rgbRows) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, screen::GraphWidth, screen::GraphHeight, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < screen::GraphHeight; ++y) {
+        png_write_row(png, rgbRows + static_cast<std::size_t>(y) * screen::GraphWidth * 3);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::vector<std::uint8_t> framebufferAsRgb() {
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(screen::framebuffer.size() * 3);
+    for (std::uint8_t colour : screen::framebuffer) {
+        const screen::Rgb& c = screen::Palette[colour & 0x0F];
+        rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    }
+    return rgb;
+}
+
+}  // namespace
+
+bool writePng(const char* path) {
+    const std::string target = path;
+    std::string temporaryName;
+    const int descriptor = createTemporaryBeside(target, temporaryName);
+    if (descriptor < 0) {
+        return false;
+    }
+    giveNewFilePermissions(descriptor);
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        close(descriptor);
+        unlink(temporaryName.c_str());
+        return false;
+    }
+    const std::vector<std::uint8_t> rgb = framebufferAsRgb();
+    bool written = encodePng(file, rgb.data());
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(temporaryName.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    unlink(temporaryName.c_str());
+    return false;
+}
+
+void ScreenshotRecorder::take() {
+    if (!writePng(file_.c_str())) {
+        writeStandardError("morv: the screenshot " + file_ + " could not be written");
+    }
+}
+
+void ScreenshotRecorder::leavingGraphics() {
+    take();
+}
+
+void ScreenshotRecorder::programEnding() {
+    if (screen::displayMode == screen::DisplayMode::Graphics) {
+        take();
+    }
+}
+
+}  // namespace morv::platform::capture
