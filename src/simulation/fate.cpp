@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace morv::simulation {
 
@@ -20,23 +21,89 @@ Population largest(const Population& a, const Population& b) {
 
 }  // namespace
 
-Population countPopulation(const Picture& p) {
-    // Column by column, counted as bytes so that the compiler can use wide compares.
-    std::int32_t goods = 0;
-    std::int32_t bads = 0;
-    std::int32_t militaryGoods = 0;
-    std::int32_t militaryBads = 0;
-    for (int x = 0; x <= FieldMax; ++x) {
-        const CellState* column = &p.cells[Picture::index(x, 0)];
-        for (int y = 0; y <= FieldMax; ++y) {
-            const CellState c = column[y];
-            goods += c == Good;
-            bads += c == Bad;
-            militaryGoods += c == MilitaryGood;
-            militaryBads += c == MilitaryBad;
+namespace {
+
+// The low three bits of the states '0'..'4' are 000, 001, 010, 011 and 100, so
+// bit 0 is set in '1' and '3', bit 1 in '2' and '3', bit 2 in '4' only, and
+// bits 0 and 1 together in '3' only. Eight cells at a time, each bit kept in
+// its own byte lane of a 64-bit sum (a lane takes 255 words before it is
+// emptied), the four counts come out of four sums.
+struct BitCounts {
+    std::int64_t bit0 = 0;
+    std::int64_t bit1 = 0;
+    std::int64_t bit2 = 0;
+    std::int64_t bits01 = 0;
+};
+
+constexpr std::uint64_t LowBitOfEachByte = 0x0101010101010101u;
+constexpr std::size_t WordsPerLaneRound = 255;
+
+std::int64_t sumOfByteLanes(std::uint64_t lanes) {
+    const std::uint64_t pairs =
+        (lanes & 0x00FF00FF00FF00FFu) + ((lanes >> 8) & 0x00FF00FF00FF00FFu);
+    return static_cast<std::int64_t>((pairs * 0x0001000100010001u) >> 48);
+}
+
+BitCounts bitCountsOf(const CellState* cells, std::size_t count) {
+    BitCounts counts;
+    std::size_t i = 0;
+    while (count - i >= sizeof(std::uint64_t)) {
+        std::uint64_t lane0 = 0;
+        std::uint64_t lane1 = 0;
+        std::uint64_t lane2 = 0;
+        std::uint64_t lane01 = 0;
+        for (std::size_t w = 0; w < WordsPerLaneRound && count - i >= sizeof(std::uint64_t);
+             ++w, i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, cells + i, sizeof word);
+            lane0 += word & LowBitOfEachByte;
+            lane1 += (word >> 1) & LowBitOfEachByte;
+            lane2 += (word >> 2) & LowBitOfEachByte;
+            lane01 += word & (word >> 1) & LowBitOfEachByte;
         }
+        counts.bit0 += sumOfByteLanes(lane0);
+        counts.bit1 += sumOfByteLanes(lane1);
+        counts.bit2 += sumOfByteLanes(lane2);
+        counts.bits01 += sumOfByteLanes(lane01);
     }
-    return Population{goods, bads, militaryGoods, militaryBads};
+    for (; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(cells[i]);
+        counts.bit0 += c & 1;
+        counts.bit1 += (c >> 1) & 1;
+        counts.bit2 += (c >> 2) & 1;
+        counts.bits01 += c & (c >> 1) & 1;
+    }
+    return counts;
+}
+
+void subtract(BitCounts& from, const BitCounts& part) {
+    from.bit0 -= part.bit0;
+    from.bit1 -= part.bit1;
+    from.bit2 -= part.bit2;
+    from.bits01 -= part.bits01;
+}
+
+}  // namespace
+
+// The whole storage is counted in one sweep and the border ring, whatever it
+// holds, taken off again.
+Population countPopulation(const Picture& p) {
+    BitCounts counts = bitCountsOf(p.cells.data(), p.cells.size());
+    const auto takeOff = [&](int x, int y) {
+        subtract(counts, bitCountsOf(&p.cells[Picture::index(x, y)], 1));
+    };
+    for (int y = PictureFirst; y <= PictureLast; ++y) {
+        takeOff(PictureFirst, y);
+        takeOff(PictureLast, y);
+    }
+    for (int x = 0; x <= FieldMax; ++x) {
+        takeOff(x, PictureFirst);
+        takeOff(x, PictureLast);
+    }
+    return Population{static_cast<std::int32_t>(counts.bit0 - counts.bits01),
+                      static_cast<std::int32_t>(counts.bit1 - counts.bits01),
+                      static_cast<std::int32_t>(counts.bits01),
+                      static_cast<std::int32_t>(counts.bit2)};
 }
 
 std::string_view outcomeName(Outcome outcome) {

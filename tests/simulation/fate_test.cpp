@@ -221,6 +221,32 @@ TEST(PopulationCount, CountsEachKindOnTheFieldOnly) {
     EXPECT_TRUE(countPopulation(military).badSide());
 }
 
+TEST(PopulationCount, AgreesWithACellByCellCountWhateverTheBorderHolds) {
+    SplitMix64 random(77);
+    for (int round = 0; round < 20; ++round) {
+        Picture p;
+        for (auto& cell : p.cells) {
+            cell = static_cast<CellState>(random.next() & 0xFF);  // the border keeps any byte
+        }
+        const std::uint64_t kinds = 1 + random.next() % 5;  // some fields of fewer kinds
+        Population expected;
+        for (int x = 0; x <= FieldMax; ++x) {
+            for (int y = 0; y <= FieldMax; ++y) {
+                const auto state = static_cast<CellState>('0' + random.next() % kinds);
+                p(x, y) = state;
+                expected.goods += state == Good;
+                expected.bads += state == Bad;
+                expected.militaryGoods += state == MilitaryGood;
+                expected.militaryBads += state == MilitaryBad;
+            }
+        }
+        ASSERT_EQ(countPopulation(p), expected) << "round " << round;
+    }
+    Picture full;
+    full.cells.fill(MilitaryBad);
+    EXPECT_EQ(countPopulation(full), (Population{0, 0, 0, 10201}));
+}
+
 TEST(CycleDetection, FindsThePeriodOfTheFirstRepeat) {
     Picture a;
     a.cells.fill(Empty);
