@@ -25,7 +25,9 @@ int runChartCommand(int argc, char** argv) {
         return UsageExitCode;
     }
     std::string message;
-    switch (platform::capture::chartStatsFile(argv[1], argv[2], message)) {
+    const auto drawn = platform::capture::chartStatsFile(argv[1], argv[2], message);
+    platform::capture::releaseFontCaches();
+    switch (drawn) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;
         case platform::capture::ChartOutcome::CannotRead:

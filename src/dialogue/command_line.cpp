@@ -45,6 +45,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         commandLine.kind = CommandKind::SweepMerge;
         return commandLine;
     }
+    if (!arguments.empty() && arguments.front() == "sweep-start") {
+        commandLine.kind = CommandKind::SweepStart;
+        return commandLine;
+    }
     if (!arguments.empty() && arguments.front() == "sweep-map") {
         commandLine.kind = CommandKind::SweepMap;
         return commandLine;

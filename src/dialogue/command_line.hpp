@@ -8,7 +8,18 @@
 
 namespace morv::dialogue {
 
-enum class CommandKind { Play, Step, Chart, Sweep, SweepMerge, SweepMap, Help, Version, Wrong };
+enum class CommandKind {
+    Play,
+    Step,
+    Chart,
+    Sweep,
+    SweepMerge,
+    SweepStart,
+    SweepMap,
+    Help,
+    Version,
+    Wrong
+};
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
@@ -23,6 +34,7 @@ constexpr std::string_view Usage =
     "       morv step [--no-insurrection] --generations N IN OUT\n"
     "       morv sweep [OPTIONS] OUT.csv      (morv sweep --help lists them)\n"
     "       morv sweep-merge OUT.csv IN.csv...\n"
+    "       morv sweep-start TABLE.csv RUN PICTURE\n"
     "       morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...\n"
     "       morv --help | --version\n";
 

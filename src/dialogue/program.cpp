@@ -65,6 +65,8 @@ int runProgram(int argc, char** argv) {
             return runSweepCommand(argc - 1, argv + 1);
         case CommandKind::SweepMerge:
             return runSweepMergeCommand(argc - 1, argv + 1);
+        case CommandKind::SweepStart:
+            return runSweepStartCommand(argc - 1, argv + 1);
         case CommandKind::SweepMap:
             return runSweepMapCommand(argc - 1, argv + 1);
         case CommandKind::Help:

@@ -6,10 +6,13 @@
 
 #include "dialogue/step_command.hpp"
 #include "dialogue/sweep_options.hpp"
+#include "persistence/picture_file.hpp"
+#include "platform/batch/status_line.hpp"
 #include "platform/batch/table_files.hpp"
 #include "platform/capture/outcome_map.hpp"
 #include "platform/capture/plot_surface.hpp"
 #include "platform/pc/system.hpp"
+#include "simulation/random_field.hpp"
 
 namespace morv::dialogue {
 
@@ -19,6 +22,7 @@ using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
 constexpr std::string_view MergeUsage = "usage: morv sweep-merge OUT.csv IN.csv...";
+constexpr std::string_view StartUsage = "usage: morv sweep-start TABLE.csv RUN PICTURE";
 constexpr std::string_view MapUsage =
     "usage: morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...\n"
     "       RULE: good_survival_min, good_survival_max, good_birth_min, good_birth_max,\n"
@@ -177,6 +181,81 @@ int runSweepMergeCommand(int argc, char** argv) {
     return 0;
 }
 
+int runSweepStartCommand(int argc, char** argv) {
+    if (argc != 4 || std::string_view(argv[3]).empty()) {
+        platform::writeStandardError(StartUsage);
+        return UsageExitCode;
+    }
+    std::uint64_t run = 0;
+    const std::string_view runText = argv[2];
+    const auto [stop, error] =
+        std::from_chars(runText.data(), runText.data() + runText.size(), run);
+    if (runText.empty() || error != std::errc{} || stop != runText.data() + runText.size()) {
+        say("sweep-start", "RUN is a run number, the first column of a row");
+        platform::writeStandardError(StartUsage);
+        return UsageExitCode;
+    }
+    TableReader reader;
+    std::string problem;
+    if (!reader.open(argv[1], problem)) {
+        say("sweep-start", problem);
+        return DataExitCode;
+    }
+    SweepRow row;
+    bool found = false;
+    while (!found && reader.next(row, problem)) {
+        found = row.description.run == run;
+    }
+    if (!found) {
+        say("sweep-start", problem.empty()
+                               ? std::string(argv[1]) + " has no run " + std::string(runText)
+                               : problem);
+        return DataExitCode;
+    }
+    const persistence::RunDescription& d = row.description;
+    simulation::Picture field{};
+    if (d.randomField) {
+        simulation::fillRandomField(field, d.density, d.seed, d.goodsShare);
+    } else {
+        std::string bytes;
+        if (!platform::readWholeFile(d.startFile, bytes, problem)) {
+            say("sweep-start", "cannot read the start picture " + problem);
+            return DataExitCode;
+        }
+        if (persistence::fieldFromBytes(bytes, field)) {
+            say("sweep-start", d.startFile + " is not a picture file");
+            return DataExitCode;
+        }
+    }
+    std::string picture;
+    picture.reserve(persistence::PictureFileSize);
+    for (int x = 0; x <= simulation::FieldMax; ++x) {
+        for (int y = 0; y <= simulation::FieldMax; ++y) {
+            picture += field(x, y);
+        }
+    }
+    const simulation::RuleSet stored = simulation::storedRuleSet(d.rules);
+    for (const std::int16_t value :
+         {stored.goodSurvivalMin, stored.goodSurvivalMax, stored.goodBirthMin, stored.goodBirthMax,
+          stored.goodMilitaryNeed}) {
+        picture += persistence::goodRuleCharacter(value);
+    }
+    for (const std::int16_t value :
+         {stored.badSurvivalMin, stored.badSurvivalMax, stored.badBirthMin, stored.badBirthMax,
+          stored.badMilitaryNeed}) {
+        picture += persistence::badRuleCharacter(value);
+    }
+    platform::ReplacingFile out;
+    if (!out.open(argv[3], problem) || !out.write(picture, problem) || !out.commit(problem)) {
+        say("sweep-start", "cannot write " + problem);
+        return WriteFailureExitCode;
+    }
+    platform::writeToStandardOutput(
+        std::string("morv step ") + (d.insurrectionOff ? "--no-insurrection " : "") +
+        "--generations " + std::to_string(row.fate.lastGeneration) + " " + argv[3] + " END.mor\n");
+    return 0;
+}
+
 bool rowPasses(const SweepRow& row, const std::vector<FixedValue>& fixed) {
     for (const FixedValue& f : fixed) {
         const int value = f.rule ? row.description.rules[static_cast<std::size_t>(*f.rule)]
@@ -295,7 +374,9 @@ int runSweepMapCommand(int argc, char** argv) {
         note += ", " + text;
     }
     map.note = note;
-    if (!platform::capture::drawOutcomeMap(map, mapPath, problem)) {
+    const bool drawn = platform::capture::drawOutcomeMap(map, mapPath, problem);
+    platform::capture::releaseFontCaches();
+    if (!drawn) {
         say("sweep-map", "cannot write " + problem);
         return WriteFailureExitCode;
     }

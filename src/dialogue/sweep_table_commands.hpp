@@ -21,6 +21,11 @@ namespace morv::dialogue {
 // and then put in place, so it may be one of the inputs.
 int runSweepMergeCommand(int argc, char** argv);
 
+// `morv sweep-start TABLE.csv RUN PICTURE`: the starting field of that run with
+// its rules as a picture file, and on standard output the `morv step` command
+// that brings it to the row's last generation.
+int runSweepStartCommand(int argc, char** argv);
+
 // `morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...`
 int runSweepMapCommand(int argc, char** argv);
 

@@ -236,7 +236,14 @@ TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
         const auto row = persistence::parseSweepRow(rows[i]);
         ASSERT_TRUE(row.has_value());
         const auto& d = row->description;
-        writeBytes(file("start.mor"), startPictureOf(d));
+        // sweep-start writes the row's start and names the step command for it.
+        const auto start = morv({"sweep-start", "table.csv", std::to_string(d.run), "start.mor"});
+        ASSERT_EQ(start.exitCode, 0) << start.errors;
+        const std::string command =
+            std::string("morv step ") + (d.insurrectionOff ? "--no-insurrection " : "") +
+            "--generations " + std::to_string(row->fate.lastGeneration) + " start.mor END.mor\n";
+        EXPECT_EQ(start.output, command);
+        EXPECT_EQ(readBytes(file("start.mor")), startPictureOf(d)) << "the documented generator";
         std::vector<std::string> step{"step", "--generations",
                                       std::to_string(row->fate.lastGeneration), "start.mor",
                                       "end.mor"};
@@ -254,6 +261,9 @@ TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
         ++reproduced;
     }
     EXPECT_EQ(reproduced, 14);
+    const auto missing = morv({"sweep-start", "table.csv", "96", "start.mor"});
+    EXPECT_EQ(missing.exitCode, 65);
+    EXPECT_EQ(missing.errors, "morv sweep-start: table.csv has no run 96\n");
 }
 
 TEST_F(SweepCommand, AStartPictureAndARulesFile) {
@@ -280,6 +290,11 @@ TEST_F(SweepCommand, AStartPictureAndARulesFile) {
     EXPECT_EQ(none->fate.outcome, simulation::Outcome::Extinct);
     EXPECT_EQ(none->fate.outcomeGeneration, 1u);
     EXPECT_TRUE(rows[1].find(",start.mor,,,,1000,") != std::string::npos) << rows[1];
+    // The start of the second rule set: the same field with that set's rules.
+    const auto start = morv({"sweep-start", "out.csv", "1", "again.mor"});
+    ASSERT_EQ(start.exitCode, 0) << start.errors;
+    EXPECT_EQ(readBytes(file("again.mor")), picture + "0099900999");
+    EXPECT_EQ(start.output, "morv step --generations 1 again.mor END.mor\n");
 }
 
 TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
@@ -370,6 +385,31 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     EXPECT_EQ(unfinished.exitCode, 65);
     EXPECT_NE(unfinished.errors.find("is an unfinished row"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
+}
+
+TEST_F(SweepCommand, AMapOfTheTable) {
+    ASSERT_EQ(sweep({"--generations", "40", "table.csv"}).exitCode, 0);
+    for (const char* map : {"map.png", "map.SVG"}) {
+        const auto run = morv({"sweep-map", "table.csv", map, "--x", "good_survival_max", "--y",
+                               "bad-survival-min", "--fix", "insurrection=off", "--fix",
+                               "good_military_need=4"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_GT(std::filesystem::file_size(file(map)), 5000u);
+    }
+    const std::string png = readBytes(file("map.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The width and height in the header, big-endian.
+    const auto word = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), 960);
+    EXPECT_EQ(word(20), 720);
+    EXPECT_NE(readBytes(file("map.SVG")).find("<svg"), std::string::npos);
 }
 
 TEST_F(SweepCommand, HelpListsTheOptions) {

@@ -1,6 +1,7 @@
 #include "platform/capture/plot_surface.hpp"
 
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +25,11 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
 }
 
 }  // namespace
+
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 std::optional<PlotFormat> plotFormatFor(std::string_view path) {
     if (endsWithNoCase(path, ".png")) {

@@ -47,4 +47,9 @@ class PlotSurface {
     cairo_t* cairo_ = nullptr;
 };
 
+// Gives back the font caches cairo and fontconfig keep for the life of the
+// process, once no surface is left; a later drawing builds them again. Called
+// when a command has drawn its last, so that leak checkers see only our memory.
+void releaseFontCaches();
+
 }  // namespace morv::platform::capture
