@@ -1,5 +1,6 @@
 #include "dialogue/ordered_runner.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -25,6 +26,10 @@ struct Shared {
     bool stopping = false;
 };
 
+bool skipped(const OrderedJobs& jobs, std::uint64_t job) {
+    return std::binary_search(jobs.skipped.begin(), jobs.skipped.end(), job);
+}
+
 void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
     const auto compute = jobs.makeWorker();
     for (;;) {
@@ -33,7 +38,7 @@ void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
             std::unique_lock lock(shared.mutex);
             do {
                 job = shared.nextClaim++;
-            } while (job < jobs.count && jobs.skip(job));
+            } while (job < jobs.count && skipped(jobs, job));
             shared.handedOn.wait(
                 lock, [&] { return shared.stopping || job < shared.nextHandOn + ahead; });
             if (shared.stopping || job >= jobs.count) {
@@ -54,9 +59,9 @@ void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
 RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     const auto started = std::chrono::steady_clock::now();
     RunnerOutcome outcome;
-    for (std::uint64_t job = 0; job < jobs.count; ++job) {
-        outcome.progress.pending += jobs.skip(job) ? 0 : 1;
-    }
+    const auto below = std::lower_bound(jobs.skipped.begin(), jobs.skipped.end(), jobs.count);
+    outcome.progress.pending =
+        jobs.count - static_cast<std::uint64_t>(below - jobs.skipped.begin());
     Shared shared;
     const unsigned threadCount = std::max(1u, jobs.threads);
     const std::uint64_t ahead = std::max<std::uint64_t>(1, jobs.aheadPerThread * threadCount);
@@ -69,7 +74,7 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     auto lastProgress = started;
     std::unique_lock lock(shared.mutex);
     for (;;) {
-        while (shared.nextHandOn < jobs.count && jobs.skip(shared.nextHandOn)) {
+        while (shared.nextHandOn < jobs.count && skipped(jobs, shared.nextHandOn)) {
             ++shared.nextHandOn;
         }
         if (shared.nextHandOn >= jobs.count) {
@@ -120,7 +125,7 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     lock.lock();
     if (stopped) {
         for (auto ready = shared.results.begin(); ready != shared.results.end();) {
-            while (shared.nextHandOn < jobs.count && jobs.skip(shared.nextHandOn)) {
+            while (shared.nextHandOn < jobs.count && skipped(jobs, shared.nextHandOn)) {
                 ++shared.nextHandOn;
             }
             if (ready->first != shared.nextHandOn || !jobs.handOn(ready->first, ready->second)) {

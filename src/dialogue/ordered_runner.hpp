@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace morv::dialogue {
 
@@ -17,8 +18,8 @@ struct RunnerProgress {
 struct OrderedJobs {
     std::uint64_t count = 0;
     unsigned threads = 1;
-    // Jobs done before (they are neither computed nor handed on).
-    std::function<bool(std::uint64_t job)> skip = [](std::uint64_t) { return false; };
+    // Jobs done before, in ascending order: they are neither computed nor handed on.
+    std::vector<std::uint64_t> skipped;
     // Called once on each thread; the function it returns computes that thread's
     // jobs, so that it can own its working state.
     std::function<std::function<std::string(std::uint64_t job)>()> makeWorker;

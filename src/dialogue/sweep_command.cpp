@@ -255,9 +255,7 @@ int runSweepCommand(int argc, char** argv) {
     OrderedJobs jobs;
     jobs.count = options.shard.runsIn(*options.space.runCount());
     jobs.threads = options.jobs;
-    jobs.skip = [&done](std::uint64_t place) {
-        return std::binary_search(done.places.begin(), done.places.end(), place);
-    };
+    jobs.skipped = std::move(done.places);
     jobs.makeWorker = [&options]() {
         auto world = std::make_shared<simulation::World>();
         return [&options, world](std::uint64_t place) {
@@ -291,7 +289,7 @@ int runSweepCommand(int argc, char** argv) {
     if (terminal) {
         platform::writeToStandardError("\r\033[K");
     }
-    say(summary(outcome, done.places.size(), options.jobs, tally));
+    say(summary(outcome, jobs.skipped.size(), options.jobs, tally));
     if (!writeProblem.empty()) {
         say("cannot write the table " + options.output + ": " + writeProblem);
         return WriteFailureExitCode;

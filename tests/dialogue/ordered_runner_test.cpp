@@ -59,7 +59,12 @@ TEST(OrderedRunner, SkippedJobsAreNeitherComputedNorHandedOn) {
     Collected out;
     std::atomic<int> computedSkipped{0};
     OrderedJobs jobs = squares(50, 4, out);
-    jobs.skip = [](std::uint64_t job) { return job % 3 == 0 || job == 49; };
+    for (std::uint64_t job = 0; job < 50; ++job) {
+        if (job % 3 == 0 || job == 49) {
+            jobs.skipped.push_back(job);
+        }
+    }
+    jobs.skipped.push_back(70);  // beyond the jobs: counts for nothing
     jobs.makeWorker = [&computedSkipped] {
         return [&computedSkipped](std::uint64_t job) {
             if (job % 3 == 0 || job == 49) {
