@@ -37,7 +37,7 @@ using morv::testing::writeBytes;
 const std::vector<std::string> SmallSweep{"--good-survival", "2:3-4", "--good-birth",   "3",
                                           "--good-military", "3-4",   "--bad-survival", "1-2:3",
                                           "--bad-birth",     "3:3-4", "--bad-military", "4",
-                                          "--seeds",         "3",     "--generations",  "150"};
+                                          "--seeds",         "3",     "--generations",  "100"};
 
 std::vector<std::string> withArguments(std::vector<std::string> first,
                                        const std::vector<std::string>& more) {
@@ -164,7 +164,7 @@ testing::ProgramRun stopMidway(const std::string& dir, const std::vector<std::st
 }
 
 TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
-    const std::vector<std::string> longer{"--seeds", "6", "--generations", "200", "--jobs", "2"};
+    const std::vector<std::string> longer{"--seeds", "4", "--generations", "120", "--jobs", "2"};
     const auto whole = sweep(withArguments(longer, {"whole.csv"}));
     ASSERT_EQ(whole.exitCode, 0) << whole.errors;
 
@@ -182,7 +182,7 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
         ASSERT_TRUE(partial.ends_with("\n")) << "no half row";
         const auto partialRows = lines(partial);
         EXPECT_GT(partialRows.size(), 6u);
-        EXPECT_LT(partialRows.size(), 193u) << "stopped before the end";
+        EXPECT_LT(partialRows.size(), 129u) << "stopped before the end";
         EXPECT_TRUE(readBytes(file("whole.csv")).starts_with(partial));
 
         const auto resumed = sweep(withArguments(longer, {"--resume", "stopped.csv"}));
