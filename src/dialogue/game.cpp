@@ -22,8 +22,6 @@ namespace {
 // The game's one field.
 simulation::World theWorld;
 
-constexpr std::uint8_t Enter = 13;
-
 struct RulePrompt {
     std::string_view question;
     std::string_view range;
@@ -71,7 +69,7 @@ void copyDrawingToNextPicture(simulation::World& world) {
 // Enter goes ahead of the keys already typed, so that it is the one that ends
 // the line the pause dialogue discards.
 void pressEnterNow() {
-    platform::keyboard::pushKeyFirst(Enter);
+    platform::keyboard::pushKeyFirst(platform::CharacterCodes::Enter);
 }
 
 // The generations shown since the game started, across pauses.

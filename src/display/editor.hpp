@@ -2,6 +2,7 @@
 // The cursor editor that draws the starting picture on the graphics screen.
 #include <cstdint>
 
+#include "platform/pc/key_codes.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::display {
@@ -28,7 +29,7 @@ constexpr char Down = 'P';
 constexpr char DownRight = 'Q';
 constexpr char PutGood = 'R';
 constexpr char PutBad = 'S';
-constexpr char Backspace = 8;
+constexpr char Backspace = platform::CharacterCodes::Backspace;
 constexpr char Finish = 'q';
 }  // namespace EditorKeys
 

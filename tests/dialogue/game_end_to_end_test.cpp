@@ -272,6 +272,73 @@ TEST_F(Game, KeyTypedAheadOfTheRunPausesBeforeTheFirstGenerationAndSavesTheDrawi
     EXPECT_EQ(readBytes(directory.file("drawn.mor")), fieldBytes(drawn) + RuleCharacters);
 }
 
+TEST_F(Game, TerminalSequencesAreTakenWholeAndGiveTheirKeys) {
+    // Ctrl+Right before the first answer is no character; the editor takes the
+    // arrows of application-cursor mode as arrows, and drops an unknown sequence.
+    const std::string appDown = "\x1bOB";
+    const std::string appRight = "\x1bOC";
+    const std::string drawing = appDown + appRight + Insert + "\x1b[1;5C" + "\x1b[9~" +
+                                "\x1b[<0;3;4M" + appRight + Delete + "q";
+    const std::string keys = "\r" + std::string("\x1b[1;5Cn\r") + "n\r" + typedLines(Rules) +
+                             drawing + "\r" + "y\rkeys.mor\r" + "n\r";
+
+    const auto result = run({"--headless"}, keys);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, Title + "\n" + Banner + asked(Insurrection, "n") + asked(Load, "n") +
+                                 rulePrompts(Rules) + PauseStart + asked(Save, "y") +
+                                 asked(SaveName, "keys.mor") + asked(Continue, "n") + Closing);
+    simulation::Picture drawn = emptyPicture();
+    drawRows(drawn, 1, 1, {"12"});
+    EXPECT_EQ(readBytes(directory.file("keys.mor")), fieldBytes(drawn) + RuleCharacters);
+}
+
+TEST_F(Game, TabSeparatesTheNumbersOfAnInterval) {
+    const std::array<std::string, 6> tabbed{"2\t3", "3\t3", "4", "2\t3", "3\t3", "4"};
+    const std::array<std::string, 6> echoed{"2 3", "3 3", "4", "2 3", "3 3", "4"};
+    const std::string keys = "\r" + std::string("y\r") + "n\r" + typedLines(tabbed) + "q" + "\r" +
+                             "y\rtab.mor\r" + "n\r";
+
+    const auto result = run({"--headless"}, keys);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, Title + "\n" + Banner + asked(Insurrection, "y") + asked(Load, "n") +
+                                 rulePrompts(echoed) + PauseStart + asked(Save, "y") +
+                                 asked(SaveName, "tab.mor") + asked(Continue, "n") + Closing);
+    EXPECT_EQ(readBytes(directory.file("tab.mor")), fieldBytes(emptyPicture()) + RuleCharacters);
+}
+
+TEST_F(Game, AFileNameTypedInUtf8IsThatNameOnDisk) {
+    // é typed, taken back whole by one Backspace, typed again.
+    const std::string name = "caf\xc3\xa9\x7f\xc3\xa9.mor";
+    const std::string keys = "\r" + std::string("y\r") + "n\r" + typedLines(Rules) + "q" + "\r" +
+                             "y\r" + name + "\r" + "n\r";
+
+    const auto result = run({"--headless"}, keys);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, Title + "\n" + Banner + asked(Insurrection, "y") + asked(Load, "n") +
+                                 rulePrompts(Rules) + PauseStart + asked(Save, "y") +
+                                 asked(SaveName, "caf\xc3\xa9\b \b\xc3\xa9.mor") +
+                                 asked(Continue, "n") + Closing);
+    EXPECT_EQ(readBytes(directory.file("caf\xc3\xa9.mor")),
+              fieldBytes(emptyPicture()) + RuleCharacters);
+}
+
+TEST_F(Game, ANulByteIsCtrlAtAndSwallowsNoKey) {
+    // 0 then 3 is a key without a character: the line input ignores it and the
+    // 'n' after it still answers.
+    const std::string keys = "\r" + std::string(1, '\0') + "n\r" + "n\r" + typedLines(Rules) + "q" +
+                             "\r" + "n\r" + "n\r";
+
+    const auto result = run({"--headless"}, keys);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, Title + "\n" + Banner + asked(Insurrection, "n") + asked(Load, "n") +
+                                 rulePrompts(Rules) + PauseStart + asked(Save, "n") +
+                                 asked(Continue, "n") + Closing);
+}
+
 // A 3 x 3 square of goods whose centre is over-crowded, and a block of bads that
 // never changes.
 simulation::Picture crowdedSquare() {

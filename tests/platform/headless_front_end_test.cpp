@@ -82,12 +82,13 @@ class HeadlessFrontEndTest : public ::testing::Test {
     int screenOut_ = -1;
 };
 
-TEST_F(HeadlessFrontEndTest, TextGoesOutExactlyAsWritten) {
+TEST_F(HeadlessFrontEndTest, TextGoesOutExactlyAsWrittenInUtf8) {
     useHeadless();
     Write("Give the interval");
     WriteLn(" ( Between 1 and 8 ) :");
-    Write("\xe9\t");
-    EXPECT_EQ(screen(), "Give the interval ( Between 1 and 8 ) :\n\xe9\t");
+    // Code page 850 inside: 0xE9 is U+00DA, 0x82 U+00E9, 0xC9 U+2554.
+    Write("\xe9\t\x82\xc9");
+    EXPECT_EQ(screen(), "Give the interval ( Between 1 and 8 ) :\n\xc3\x9a\t\xc3\xa9\xe2\x95\x94");
 }
 
 TEST_F(HeadlessFrontEndTest, ClearingWritesNothingWhenOutputIsNoTerminal) {

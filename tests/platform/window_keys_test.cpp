@@ -11,38 +11,41 @@
 #include <SDL2/SDL_scancode.h>
 
 #include "platform/front_ends/window_keys.hpp"
+#include "platform/pc/code_page.hpp"
 
 namespace morv::platform::window {
 namespace {
 
-using Kind = WindowKey::Kind;
+using codePage::cp850FromCodePoint;
+using codePage::cp850FromUtf8;
 
 struct KeyCase {
     const char* name;
     SDL_Keycode key;
     SDL_Scancode scancode;
     std::uint16_t modifiers;
-    WindowKey expected;
+    KeyPress expected;
 };
 
 class KeyDownTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDownTest, GivesThePcKey) {
     const KeyCase& c = GetParam();
-    const WindowKey key = keyForKeyDown(c.key, c.scancode, c.modifiers);
-    EXPECT_EQ(key.kind, c.expected.kind);
-    EXPECT_EQ(int{key.code}, int{c.expected.code});
+    const KeyPress press = keyForKeyDown(c.key, c.scancode, c.modifiers);
+    EXPECT_EQ(press.meaning, c.expected.meaning);
+    EXPECT_EQ(press.key.kind, c.expected.key.kind);
+    EXPECT_EQ(int{press.key.code}, int{c.expected.key.code});
 }
 
-constexpr WindowKey character(std::uint8_t code) {
-    return {Kind::Character, code};
+constexpr KeyPress character(std::uint8_t code) {
+    return {KeyPress::Meaning::PcKey, Key::character(code)};
 }
-constexpr WindowKey extended(std::uint8_t code) {
-    return {Kind::Extended, code};
+constexpr KeyPress extended(std::uint8_t code) {
+    return {KeyPress::Meaning::PcKey, Key::extended(code)};
 }
-constexpr WindowKey ctrlBreak{Kind::CtrlBreak, 0};
-constexpr WindowKey fullscreen{Kind::ToggleFullscreen, 0};
-constexpr WindowKey none{};
+constexpr KeyPress ctrlBreak{KeyPress::Meaning::PcKey, Key::ctrlBreak()};
+constexpr KeyPress fullscreen{KeyPress::Meaning::ToggleFullscreen, {}};
+constexpr KeyPress none{};
 
 // Num Lock is on in most sessions; the keys of the grey block ignore it.
 constexpr std::uint16_t Num = KMOD_NUM;
@@ -76,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Delete", SDLK_DELETE, SDL_SCANCODE_DELETE, Num, extended(83)},
         KeyCase{"ShiftedArrowStaysAnArrow", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LSHIFT,
                 extended(75)},
+        KeyCase{"CtrlRight", SDLK_RIGHT, SDL_SCANCODE_RIGHT, Num | KMOD_LCTRL, extended(116)},
+        KeyCase{"CtrlHome", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_RCTRL, extended(119)},
+        KeyCase{"AltUp", SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT, extended(152)},
+        KeyCase{"CtrlPadLeftWithoutNumLock", SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL,
+                extended(115)},
         KeyCase{"PadEightWithoutNumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, 0, extended(72)},
         KeyCase{"PadZeroWithoutNumLock", SDLK_KP_0, SDL_SCANCODE_KP_0, 0, extended(82)},
         KeyCase{"PadPointWithoutNumLock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, extended(83)},

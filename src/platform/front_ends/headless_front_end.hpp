@@ -1,48 +1,20 @@
 #pragma once
 // The front end of terminals, scripts and pipes: text to standard output as
-// written, keys from standard input one byte a key, terminal sequences for the
-// keys without a character.
+// written (UTF-8), keys from standard input (UTF-8 and terminal sequences,
+// see terminal_input.hpp).
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <optional>
 
+#include "platform/front_ends/terminal.hpp"
+#include "platform/front_ends/terminal_input.hpp"
 #include "platform/pc/front_end.hpp"
 
 namespace morv::platform {
-
-// One PC key (a character, or a key without a character by its scan code), or
-// Ctrl-Break, as decoded from the bytes of standard input.
-struct DecodedKey {
-    enum class Kind { Character, Extended, CtrlBreak };
-    Kind kind = Kind::Character;
-    std::uint8_t code = 0;
-
-    friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
-};
-
-// What the decoder holds between bytes: the bytes after an ESC that may still
-// become a known sequence, and whether the last byte was a carriage return
-// (so that "\r\n" is one Enter).
-struct KeyDecoder {
-    bool inEscape = false;
-    std::string escapeBytes;
-    bool afterCarriageReturn = false;
-};
-
-// Feeds one byte; returns the keys it completes.
-std::vector<DecodedKey> decodeByte(KeyDecoder& decoder, std::uint8_t byte);
-
-// No more bytes are coming soon: a sequence begun stands for Esc and its bytes.
-std::vector<DecodedKey> flushDecoder(KeyDecoder& decoder);
-
-// The decoder waits for the rest of an escape sequence.
-bool decoderPending(const KeyDecoder& decoder);
 
 class HeadlessFrontEnd final : public FrontEnd {
   public:
     // A terminal as input is put in raw mode until shutdown.
     explicit HeadlessFrontEnd(int inputFd = 0, int outputFd = 1);
-    ~HeadlessFrontEnd() override;
 
     void textWritten(std::string_view text) override;
     void textCleared() override;
@@ -54,16 +26,18 @@ class HeadlessFrontEnd final : public FrontEnd {
     void shutdown() override;
 
   private:
-    void deliver(const std::vector<DecodedKey>& keys);
+    void deliver(const std::vector<Key>& keys);
+    void flushParser();
     // Reads what is there; false when input has ended.
     bool readAvailable();
     void clearTerminalScreen();
 
+    terminal::Hold terminal_;
     int inputFd_;
     int outputFd_;
     bool outputIsTerminal_;
-    KeyDecoder decoder_;
-    std::int64_t escapeDeadlineMs_ = 0;
+    terminal::InputParser parser_;
+    std::int64_t sequenceDeadlineMs_ = 0;
 };
 
 }  // namespace morv::platform

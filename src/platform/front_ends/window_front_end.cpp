@@ -16,6 +16,7 @@
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
 #include "platform/front_ends/window_picture.hpp"
+#include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
@@ -23,8 +24,6 @@
 namespace morv::platform {
 
 namespace {
-
-using window::WindowKey;
 
 constexpr const char* WindowTitle = "MORV";
 constexpr const char* FontFile = "cp850-8x16.psf.gz";
@@ -37,6 +36,9 @@ constexpr double LongestWaitMs = 1000;
 // Below this a wait sleeps on its own instead of waiting for events, whose
 // timeout comes in whole milliseconds.
 constexpr double FineWaitMs = 2;
+// Taking the window's events in costs more than a fast generation: a run that
+// polls between generations takes them at most this often.
+constexpr double PollIntervalMs = 1;
 
 double nowMs() {
     using namespace std::chrono;
@@ -87,6 +89,11 @@ class WindowFrontEnd final : public FrontEnd {
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
+        const double now = nowMs();
+        if (!wait && now < nextPollMs_) {
+            return;
+        }
+        nextPollMs_ = now + PollIntervalMs;
         takeEvents();
         if (wait) {
             while (!keyboardWaiting()) {
@@ -282,8 +289,8 @@ class WindowFrontEnd final : public FrontEnd {
                 keyDown(event.key);
                 break;
             case SDL_TEXTINPUT:
-                for (std::uint8_t character : window::cp850FromUtf8(event.text.text)) {
-                    keyboard::pushKey(character);
+                for (std::uint8_t character : codePage::cp850FromUtf8(event.text.text)) {
+                    keyboard::deliver(Key::character(character));
                 }
                 break;
             default:
@@ -292,21 +299,15 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     void keyDown(const SDL_KeyboardEvent& event) {
-        const WindowKey key =
+        const window::KeyPress press =
             window::keyForKeyDown(event.keysym.sym, event.keysym.scancode, event.keysym.mod);
-        switch (key.kind) {
-            case WindowKey::Kind::None:
+        switch (press.meaning) {
+            case window::KeyPress::Meaning::None:
                 break;
-            case WindowKey::Kind::Character:
-                keyboard::pushKey(key.code);
+            case window::KeyPress::Meaning::PcKey:
+                keyboard::deliver(press.key);
                 break;
-            case WindowKey::Kind::Extended:
-                keyboard::pushExtendedKey(key.code);
-                break;
-            case WindowKey::Kind::CtrlBreak:
-                keyboard::pushCtrlBreak();
-                break;
-            case WindowKey::Kind::ToggleFullscreen:
+            case window::KeyPress::Meaning::ToggleFullscreen:
                 if (event.repeat == 0) {
                     toggleFullscreen();
                 }
@@ -385,6 +386,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool dirty_ = true;
     int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
+    double nextPollMs_ = 0;
     bool showText_ = false;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;

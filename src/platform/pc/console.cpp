@@ -17,9 +17,10 @@ namespace morv::platform {
 
 namespace {
 
-constexpr std::uint8_t Backspace = 8;
-constexpr std::uint8_t Enter = 13;
-constexpr std::uint8_t Escape = 27;
+using CharacterCodes::Backspace;
+using CharacterCodes::Enter;
+using CharacterCodes::Escape;
+using CharacterCodes::Tab;
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr std::size_t MaxStringLength = 255;
@@ -29,8 +30,10 @@ constexpr std::size_t MaxStringLength = 255;
 std::string typedLine;
 std::size_t nextUnread = 0;
 
+// Tab is a character too: the line keeps it (the number reader skips it as a
+// blank); it is echoed as the blank it stands for.
 bool printable(std::uint8_t key) {
-    return (key >= 32 && key <= 126) || key >= 128;
+    return (key >= 32 && key <= 126) || key >= 128 || key == Tab;
 }
 
 void eraseTyped(std::string& typed) {
@@ -58,7 +61,7 @@ void typeLine() {
             }
         } else if (printable(key) && typed.size() < lineInput::MaxLineLength) {
             typed.push_back(static_cast<char>(key));
-            Write(std::string_view(&typed.back(), 1));
+            Write(key == Tab ? std::string_view(" ") : std::string_view(&typed.back(), 1));
         }
     }
     typed += "\r\n";

@@ -31,6 +31,20 @@ void pushExtendedKey(std::uint8_t scanCode) {
     queue().push_back(scanCode);
 }
 
+void deliver(const Key& key) {
+    switch (key.kind) {
+        case Key::Kind::Character:
+            pushKey(key.code);
+            break;
+        case Key::Kind::Extended:
+            pushExtendedKey(key.code);
+            break;
+        case Key::Kind::CtrlBreak:
+            pushCtrlBreak();
+            break;
+    }
+}
+
 void pushKeyFirst(std::uint8_t character) {
     queue().push_front(character);
 }

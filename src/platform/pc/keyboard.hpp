@@ -3,7 +3,28 @@
 // followed by the PC scan code of a key without a character.
 #include <cstdint>
 
+namespace morv::platform {
+
+// One key as a front end takes it in: a character, a key without a character
+// (by its scan code), or Ctrl-Break.
+struct Key {
+    enum class Kind { Character, Extended, CtrlBreak };
+    Kind kind = Kind::Character;
+    std::uint8_t code = 0;
+
+    static constexpr Key character(std::uint8_t code) { return {Kind::Character, code}; }
+    static constexpr Key extended(std::uint8_t scanCode) { return {Kind::Extended, scanCode}; }
+    static constexpr Key ctrlBreak() { return {Kind::CtrlBreak, 0}; }
+
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+}  // namespace morv::platform
+
 namespace morv::platform::keyboard {
+
+// The one way a front end's keys go into the queue.
+void deliver(const Key& key);
 
 void pushKey(std::uint8_t character);
 void pushExtendedKey(std::uint8_t scanCode);

@@ -19,9 +19,10 @@ void Read(std::int16_t& value);  // one number; 106 when malformed, 201 when out
 void ReadLn();                   // drops the rest of the line and its end
 
 // A named text file read or written byte by byte; an empty name stands for the
-// console (standard input or output).
+// console (standard input or output). The name is given in code page 850 and
+// reaches the system in UTF-8.
 struct TextFile {
-    std::string name;
+    std::string name;  // as the system knows it, in UTF-8
     std::FILE* stream = nullptr;
     bool console = false;
     bool writing = false;
@@ -30,8 +31,8 @@ struct TextFile {
 };
 
 void Assign(TextFile& file, std::string_view name);
-void Reset(TextFile& file);    // open for reading
-void Rewrite(TextFile& file);  // create, or replace on Close, for writing
+void Reset(TextFile& file);          // open for reading
+void Rewrite(TextFile& file);        // create, or replace on Close, for writing
 void Read(TextFile& file, char& c);  // past the end: character 26, no error
 void Write(TextFile& file, char c);
 void Close(TextFile& file);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/code_page.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "platform/pc/temporary_file.hpp"
@@ -179,7 +180,8 @@ void closeWritten(TextFile& file) {
 
 void Assign(TextFile& file, std::string_view name) {
     file = TextFile{};
-    file.name = std::string(name);
+    // Typed in code page 850; the system's file names are UTF-8.
+    file.name = codePage::utf8FromCp850(name);
     file.console = name.empty();
 }
 

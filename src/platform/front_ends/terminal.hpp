@@ -1,0 +1,25 @@
+#pragma once
+// The process's terminal and signals, shared by every front end that runs on a
+// terminal: raw mode for the keyboard, Ctrl+C as Ctrl-Break, SIGTERM and
+// SIGHUP as an orderly end, and the terminal put back on every way out.
+namespace morv::platform::terminal {
+
+// A front end's hold on the terminal and the signals. The first hold takes
+// them over (raw mode only when inputFd is a terminal); the last one released
+// gives them back as they were found.
+class Hold {
+  public:
+    explicit Hold(int inputFd);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+
+// The front ends holding the terminal now.
+int holds();
+
+// Puts the terminal back as it was found, now; raw mode is not taken again.
+// Safe to call from a signal handler.
+void restore();
+
+}  // namespace morv::platform::terminal
