@@ -8,7 +8,7 @@ namespace morv::dialogue {
 
 const std::array<std::string_view, TitleLineCount> TitleLines{
     "       MORV - a graphic simulation of two civilisations",
-    "       Version " MORV_VERSION ", built with C++20 for Linux",
+    "       Brought from the PC to Linux",
     "       Source and README: see the project folder; run morv --help",
     "       If you like this program please send $5 to the above address : ",
     "       you'll get further version of this game.",

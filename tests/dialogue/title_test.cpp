@@ -125,6 +125,18 @@ TEST(PlayNextNote, AWholePassLasts39Point4SecondsWithThePause) {
 
 using testing::ExpectedTitle;
 
+// Line 7 says "Ver 1.1": the lines about the program and its author name no
+// other version (--version tells the build's).
+TEST(TitleScreen, TheFirstThreeLinesNameNoVersion) {
+    for (std::size_t line = 0; line < 3; ++line) {
+        const std::string text(TitleLines[line]);
+        EXPECT_EQ(text.find("Ver"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ver"), std::string::npos) << text;
+        EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << text;
+        EXPECT_TRUE(text.starts_with("       ") && text[7] != ' ') << text;
+    }
+}
+
 TEST(TitleScreen, AKeyAlreadyWaitingLetsTheFirstNotePlayAndNoOther) {
     testing::EventConsole console;
     noteIndex = 1;

@@ -153,6 +153,23 @@ TEST_F(HeadlessFrontEndTest, ASequenceSplitAcrossWritesIsOneKey) {
     EXPECT_EQ(ReadKey(), 83);
 }
 
+TEST_F(HeadlessFrontEndTest, ACharacterSplitAcrossWritesIsOneKey) {
+    useHeadless();
+    press("\xe2\x95");  // the first two bytes of U+2554, code page 850 0xC9
+    EXPECT_FALSE(KeyPressed());
+    press(std::string("\x94\0", 2));
+    EXPECT_EQ(static_cast<std::uint8_t>(ReadKey()), 0xC9);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ReadKey(), 3) << "NUL is Ctrl+@";
+}
+
+TEST_F(HeadlessFrontEndTest, AnUnknownSequenceTypesNothing) {
+    useHeadless();
+    press("\x1b[1;5y\x1bOzk");
+    EXPECT_EQ(ReadKey(), 'k');
+    EXPECT_FALSE(keyboard::hasKey());
+}
+
 TEST_F(HeadlessFrontEndTest, ATypedDialogueReadsLikeTheScreen) {
     useHeadless();
     press("yes\n\n2 3\nx\b4\r\n");

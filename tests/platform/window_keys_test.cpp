@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltF1", SDLK_F1, SDL_SCANCODE_F1, KMOD_RALT, extended(104)},
         KeyCase{"ShiftF1", SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT, extended(84)},
         KeyCase{"CtrlF10", SDLK_F10, SDL_SCANCODE_F10, KMOD_LCTRL, extended(103)},
-        KeyCase{"F11IsNoPcKey", SDLK_F11, SDL_SCANCODE_F11, Num, none}),
+        KeyCase{"F11", SDLK_F11, SDL_SCANCODE_F11, Num, extended(133)},
+        KeyCase{"F12", SDLK_F12, SDL_SCANCODE_F12, Num, extended(134)},
+        KeyCase{"CtrlF12", SDLK_F12, SDL_SCANCODE_F12, KMOD_LCTRL, extended(138)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

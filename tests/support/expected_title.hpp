@@ -2,16 +2,11 @@
 // The 23 lines of the title screen, character for character, as a user sees them.
 #include <string>
 
-#ifndef MORV_VERSION
-#error "the tests are built with the program's version"
-#endif
-
 namespace morv::testing {
 
 inline const std::string ExpectedTitle =
     "       MORV - a graphic simulation of two civilisations\n"
-    "       Version " MORV_VERSION
-    ", built with C++20 for Linux\n"
+    "       Brought from the PC to Linux\n"
     "       Source and README: see the project folder; run morv --help\n"
     "       If you like this program please send $5 to the above address : \n"
     "       you'll get further version of this game.\n"

@@ -114,6 +114,10 @@ KeyPress keyForKeyDown(std::int32_t keyCode, int scanCode, std::uint16_t modifie
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
         return pcKey(Key::extended(functionKeyScanCode(scancode - SDL_SCANCODE_F1 + 1, modifiers)));
     }
+    if (scancode == SDL_SCANCODE_F11 || scancode == SDL_SCANCODE_F12) {
+        const int number = scancode == SDL_SCANCODE_F11 ? 11 : 12;
+        return pcKey(Key::extended(functionKeyScanCode(number, modifiers)));
+    }
     return {};
 }
 

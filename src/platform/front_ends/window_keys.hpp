@@ -18,8 +18,8 @@ struct KeyPress {
 };
 
 // The meaning of a key press: its layout key (an SDL_Keycode), its physical key
-// (an SDL_Scancode) and the modifiers held (SDL_Keymod bits). F11 and F12 are
-// the window's own, as they are no keys of the PC's ReadKey.
+// (an SDL_Scancode) and the modifiers held (SDL_Keymod bits). The keys give
+// the same PC codes as a terminal's sequences for them.
 KeyPress keyForKeyDown(std::int32_t key, int scancode, std::uint16_t modifiers);
 
 }  // namespace morv::platform::window
