@@ -1,11 +1,15 @@
-// Runs of a sweep per second: one worker, every core as threads of one
+// Runs and generations of a sweep per second: one worker, every core as threads of one
 // process, and every core as independent processes, side by side on the same
 // runs, so that the threads' share of what the cores can give shows directly.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <numeric>
 #include <variant>
 #include <vector>
 
@@ -38,29 +42,36 @@ unsigned cores() {
 
 constexpr std::uint64_t RunsPerCore = 4;
 
+void countRate(benchmark::State& state, const char* name, std::uint64_t total) {
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+
 // The sweep's own runner: threads in one process, rows handed on in order;
 // with one thread, the rate of a single worker.
 void BM_SweepThreads(benchmark::State& state) {
     const unsigned threads = state.range(0) == 0 ? cores() : static_cast<unsigned>(state.range(0));
     const std::uint64_t runs = RunsPerCore * cores();
     std::uint64_t total = 0;
+    std::atomic<std::uint64_t> generations = 0;
     for (auto _ : state) {
         dialogue::OrderedJobs jobs;
         jobs.count = runs;
         jobs.threads = threads;
-        jobs.makeWorker = [] {
+        jobs.makeWorker = [&generations] {
             auto world = std::make_shared<simulation::World>();
-            return [world](std::uint64_t job) {
-                return persistence::formatSweepRow(
-                    dialogue::runSweepRun(defaultSweep(), sampleRun(job), *world));
+            return [world, &generations](std::uint64_t job) {
+                const auto row = dialogue::runSweepRun(defaultSweep(), sampleRun(job), *world);
+                generations += row.fate.lastGeneration;
+                return persistence::formatSweepRow(row);
             };
         };
         jobs.handOn = [](std::uint64_t, const std::string&) { return true; };
         total += dialogue::runOrderedJobs(jobs).progress.finished;
     }
     state.counters["threads"] = threads;
-    state.counters["runs_per_second"] =
-        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    countRate(state, "runs_per_second", total);
+    countRate(state, "generations_per_second", generations);
 }
 
 // The same runs split over as many processes as cores, each with one world,
@@ -68,6 +79,15 @@ void BM_SweepThreads(benchmark::State& state) {
 void BM_SweepIndependentProcesses(benchmark::State& state) {
     const unsigned processes = cores();
     const std::uint64_t runs = RunsPerCore * cores();
+    // Each child adds the generations it ran into its own slot of a shared page.
+    void* shared = ::mmap(nullptr, processes * sizeof(std::uint64_t), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        state.SkipWithError("no shared memory for the children's counts");
+        return;
+    }
+    auto* childGenerations = static_cast<std::uint64_t*>(shared);
+    std::fill_n(childGenerations, processes, std::uint64_t{0});
     std::uint64_t total = 0;
     for (auto _ : state) {
         std::vector<pid_t> children;
@@ -77,7 +97,7 @@ void BM_SweepIndependentProcesses(benchmark::State& state) {
                 auto world = std::make_unique<simulation::World>();
                 for (std::uint64_t job = k; job < runs; job += processes) {
                     const auto row = dialogue::runSweepRun(defaultSweep(), sampleRun(job), *world);
-                    benchmark::DoNotOptimize(row.fate.lastGeneration);
+                    childGenerations[k] += row.fate.lastGeneration;
                 }
                 ::_exit(0);
             }
@@ -90,8 +110,10 @@ void BM_SweepIndependentProcesses(benchmark::State& state) {
         total += runs;
     }
     state.counters["processes"] = processes;
-    state.counters["runs_per_second"] =
-        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    countRate(state, "runs_per_second", total);
+    countRate(state, "generations_per_second",
+              std::accumulate(childGenerations, childGenerations + processes, std::uint64_t{0}));
+    ::munmap(shared, processes * sizeof(std::uint64_t));
 }
 
 }  // namespace

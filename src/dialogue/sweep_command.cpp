@@ -112,15 +112,20 @@ std::string formatDuration(double seconds) {
 
 struct Tally {
     std::array<std::uint64_t, simulation::OutcomeCount> outcomes{};
+    std::uint64_t generations = 0;  // run by the rows handed on
 };
 
 std::string summary(const RunnerOutcome& outcome, std::uint64_t skipped, unsigned jobs,
                     const Tally& tally) {
     const double seconds = std::chrono::duration<double>(outcome.progress.elapsed).count();
-    const double rate = seconds > 0 ? static_cast<double>(outcome.progress.finished) / seconds : 0;
+    const auto perSecond = [seconds](std::uint64_t n) {
+        return seconds > 0 ? static_cast<double>(n) / seconds : 0.0;
+    };
     std::array<char, 160> head{};
-    std::snprintf(head.data(), head.size(), "%" PRIu64 " runs in %.1f s (%.1f runs/s, %u jobs)",
-                  outcome.progress.finished, seconds, rate, jobs);
+    std::snprintf(head.data(), head.size(),
+                  "%" PRIu64 " runs in %.1f s (%.1f runs/s, %.0f generations/s, %u jobs)",
+                  outcome.progress.finished, seconds, perSecond(outcome.progress.finished),
+                  perSecond(tally.generations), jobs);
     std::string text = head.data();
     if (skipped > 0) {
         text += ", " + std::to_string(skipped) + " already in the table";
@@ -271,6 +276,7 @@ int runSweepCommand(int argc, char** argv) {
             persistence::parseSweepRow(std::string_view(row).substr(0, row.size() - 1));
         if (parsedRow) {
             ++tally.outcomes[static_cast<std::size_t>(parsedRow->fate.outcome)];
+            tally.generations += parsedRow->fate.lastGeneration;
         }
         return true;
     };
