@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,19 +27,14 @@ struct Shared {
     bool stopping = false;
 };
 
-bool skipped(const OrderedJobs& jobs, std::uint64_t job) {
-    return std::binary_search(jobs.skipped.begin(), jobs.skipped.end(), job);
-}
-
 void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
     const auto compute = jobs.makeWorker();
     for (;;) {
         std::uint64_t job = 0;
         {
             std::unique_lock lock(shared.mutex);
-            do {
-                job = shared.nextClaim++;
-            } while (job < jobs.count && skipped(jobs, job));
+            job = jobs.skipped.firstNotHeldFrom(shared.nextClaim);
+            shared.nextClaim = job + 1;
             shared.handedOn.wait(
                 lock, [&] { return shared.stopping || job < shared.nextHandOn + ahead; });
             if (shared.stopping || job >= jobs.count) {
@@ -56,12 +52,64 @@ void work(const OrderedJobs& jobs, Shared& shared, std::uint64_t ahead) {
 
 }  // namespace
 
+std::vector<JobRanges::Range>::const_iterator JobRanges::rangeFrom(std::uint64_t job) const {
+    return std::upper_bound(ranges_.begin(), ranges_.end(), job,
+                            [](std::uint64_t j, const Range& r) { return j < r.end; });
+}
+
+bool JobRanges::add(std::uint64_t job) {
+    if (ranges_.empty() || job > ranges_.back().end) {
+        ranges_.push_back(Range{job, job + 1});
+        return true;
+    }
+    if (job == ranges_.back().end) {
+        ++ranges_.back().end;
+        return true;
+    }
+    const auto at = ranges_.begin() + (rangeFrom(job) - ranges_.cbegin());
+    if (job >= at->first) {
+        return false;
+    }
+    const bool joinsBefore = at != ranges_.begin() && std::prev(at)->end == job;
+    const bool joinsAfter = at->first == job + 1;
+    if (joinsBefore && joinsAfter) {
+        std::prev(at)->end = at->end;
+        ranges_.erase(at);
+    } else if (joinsBefore) {
+        ++std::prev(at)->end;
+    } else if (joinsAfter) {
+        --at->first;
+    } else {
+        ranges_.insert(at, Range{job, job + 1});
+    }
+    return true;
+}
+
+bool JobRanges::contains(std::uint64_t job) const {
+    const auto at = rangeFrom(job);
+    return at != ranges_.end() && job >= at->first;
+}
+
+std::uint64_t JobRanges::firstNotHeldFrom(std::uint64_t job) const {
+    const auto at = rangeFrom(job);
+    return at != ranges_.end() && job >= at->first ? at->end : job;
+}
+
+std::uint64_t JobRanges::countBelow(std::uint64_t limit) const {
+    std::uint64_t count = 0;
+    for (const Range& r : ranges_) {
+        if (r.first >= limit) {
+            break;
+        }
+        count += std::min(r.end, limit) - r.first;
+    }
+    return count;
+}
+
 RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     const auto started = std::chrono::steady_clock::now();
     RunnerOutcome outcome;
-    const auto below = std::lower_bound(jobs.skipped.begin(), jobs.skipped.end(), jobs.count);
-    outcome.progress.pending =
-        jobs.count - static_cast<std::uint64_t>(below - jobs.skipped.begin());
+    outcome.progress.pending = jobs.count - jobs.skipped.countBelow(jobs.count);
     Shared shared;
     const unsigned threadCount = std::max(1u, jobs.threads);
     const std::uint64_t ahead = std::max<std::uint64_t>(1, jobs.aheadPerThread * threadCount);
@@ -74,9 +122,7 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     auto lastProgress = started;
     std::unique_lock lock(shared.mutex);
     for (;;) {
-        while (shared.nextHandOn < jobs.count && skipped(jobs, shared.nextHandOn)) {
-            ++shared.nextHandOn;
-        }
+        shared.nextHandOn = jobs.skipped.firstNotHeldFrom(shared.nextHandOn);
         if (shared.nextHandOn >= jobs.count) {
             break;
         }
@@ -125,9 +171,7 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     lock.lock();
     if (stopped) {
         for (auto ready = shared.results.begin(); ready != shared.results.end();) {
-            while (shared.nextHandOn < jobs.count && skipped(jobs, shared.nextHandOn)) {
-                ++shared.nextHandOn;
-            }
+            shared.nextHandOn = jobs.skipped.firstNotHeldFrom(shared.nextHandOn);
             if (ready->first != shared.nextHandOn || !jobs.handOn(ready->first, ready->second)) {
                 break;
             }

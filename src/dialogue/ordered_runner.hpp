@@ -15,11 +15,37 @@ struct RunnerProgress {
     std::chrono::steady_clock::duration elapsed{};
 };
 
+// A set of job numbers held as runs of consecutive numbers, so that it takes
+// room by its gaps, not by its size: the jobs a stopped sweep finished are one
+// run from job 0, however many millions they are.
+class JobRanges {
+  public:
+    // False when the job is held already. Cheapest in ascending order.
+    bool add(std::uint64_t job);
+    bool contains(std::uint64_t job) const;
+    // The first job from `job` on that is not held.
+    std::uint64_t firstNotHeldFrom(std::uint64_t job) const;
+    // How many of the jobs below `limit` are held.
+    std::uint64_t countBelow(std::uint64_t limit) const;
+    std::uint64_t size() const { return countBelow(UINT64_MAX); }
+    std::size_t rangeCount() const { return ranges_.size(); }
+
+  private:
+    struct Range {
+        std::uint64_t first;
+        std::uint64_t end;  // one past the last
+    };
+    // The range holding `job` or the first one after it.
+    std::vector<Range>::const_iterator rangeFrom(std::uint64_t job) const;
+
+    std::vector<Range> ranges_;  // ascending, with a gap between any two
+};
+
 struct OrderedJobs {
     std::uint64_t count = 0;
     unsigned threads = 1;
-    // Jobs done before, in ascending order: they are neither computed nor handed on.
-    std::vector<std::uint64_t> skipped;
+    // Jobs done before: they are neither computed nor handed on.
+    JobRanges skipped;
     // Called once on each thread; the function it returns computes that thread's
     // jobs, so that it can own its working state.
     std::function<std::function<std::string(std::uint64_t job)>()> makeWorker;

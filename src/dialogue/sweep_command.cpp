@@ -35,8 +35,8 @@ void say(std::string_view text) {
 
 // The runs of the part already in the table, by their place in the part.
 struct DoneRuns {
-    std::vector<std::uint64_t> places;  // ascending
-    std::uint64_t keepBytes = 0;        // the table up to its last complete line
+    JobRanges places;
+    std::uint64_t keepBytes = 0;  // the table up to its last complete line
     bool unfinishedLastLine = false;
 };
 
@@ -80,7 +80,10 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
             say(where + " belongs to another sweep (other rules, start, generations or part)");
             return std::nullopt;
         }
-        done.places.push_back(run / options.shard.count);
+        if (!done.places.add(run / options.shard.count)) {
+            say(where + " holds run " + std::to_string(run) + " a second time");
+            return std::nullopt;
+        }
     }
     if (reader.failed()) {
         say("cannot read the table " + options.output);
@@ -88,11 +91,6 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
     }
     if (lineNumber == 1 && done.unfinishedLastLine) {
         say(options.output + " is not a sweep table: it has no complete header");
-        return std::nullopt;
-    }
-    std::sort(done.places.begin(), done.places.end());
-    if (std::adjacent_find(done.places.begin(), done.places.end()) != done.places.end()) {
-        say(options.output + " holds a run twice");
         return std::nullopt;
     }
     return done;

@@ -61,10 +61,10 @@ TEST(OrderedRunner, SkippedJobsAreNeitherComputedNorHandedOn) {
     OrderedJobs jobs = squares(50, 4, out);
     for (std::uint64_t job = 0; job < 50; ++job) {
         if (job % 3 == 0 || job == 49) {
-            jobs.skipped.push_back(job);
+            jobs.skipped.add(job);
         }
     }
-    jobs.skipped.push_back(70);  // beyond the jobs: counts for nothing
+    jobs.skipped.add(70);  // beyond the jobs: counts for nothing
     jobs.makeWorker = [&computedSkipped] {
         return [&computedSkipped](std::uint64_t job) {
             if (job % 3 == 0 || job == 49) {
@@ -84,6 +84,46 @@ TEST(OrderedRunner, SkippedJobsAreNeitherComputedNorHandedOn) {
     EXPECT_EQ(computedSkipped.load(), 0);
     EXPECT_EQ(outcome.progress.pending, expected.size());
     EXPECT_TRUE(outcome.complete);
+}
+
+TEST(JobRanges, HoldEachJobOnceInAsFewRangesAsTheGapsAllow) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> added;
+        std::size_t ranges;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"a prefix in order", {0, 1, 2, 3, 4, 5}, 1},
+        {"a prefix backwards", {5, 4, 3, 2, 1, 0}, 1},
+        {"holes", {0, 1, 2, 5, 6, 9}, 3},
+        {"a hole filled from both sides", {0, 1, 5, 6, 2, 4, 3}, 1},
+        {"scattered, then joined", {8, 2, 6, 4, 0, 1, 3, 5, 7}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRanges held;
+        const std::set<std::uint64_t> expected(c.added.begin(), c.added.end());
+        for (const std::uint64_t job : c.added) {
+            EXPECT_TRUE(held.add(job));
+        }
+        for (const std::uint64_t job : c.added) {
+            EXPECT_FALSE(held.add(job)) << job << " again";
+        }
+        EXPECT_EQ(held.rangeCount(), c.ranges);
+        EXPECT_EQ(held.size(), expected.size());
+        for (std::uint64_t job = 0; job < 12; ++job) {
+            EXPECT_EQ(held.contains(job), expected.count(job) == 1) << job;
+            std::uint64_t free = job;
+            while (expected.count(free) == 1) {
+                ++free;
+            }
+            EXPECT_EQ(held.firstNotHeldFrom(job), free) << job;
+            EXPECT_EQ(held.countBelow(job), static_cast<std::uint64_t>(std::distance(
+                                                expected.begin(), expected.lower_bound(job))))
+                << job;
+        }
+    }
 }
 
 TEST(OrderedRunner, AStopHandsOnAnUnbrokenPrefixAndDropsTheRest) {

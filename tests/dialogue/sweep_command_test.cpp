@@ -302,6 +302,8 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
     ASSERT_EQ(sweep({"--seeds", "1", "--shard", "1/2", "--generations", "10", "mine.csv"}).exitCode,
               0);
     const std::string mine = readBytes(file("mine.csv"));
+    const auto mineRows = lines(mine);
+    writeBytes(file("twice.csv"), mine + mineRows[1] + "\n");
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
@@ -321,6 +323,11 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
              withArguments({"sweep"}, SmallSweep),
              {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
          65, "mine.csv line 2 belongs to another sweep"},
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "twice.csv"}),
+         65,
+         "twice.csv line " + std::to_string(mineRows.size() + 1) + " holds run 0 a second time"},
         {withArguments(withArguments({"sweep"}, SmallSweep), {"--seeds", "1", "mine.csv"}), 64,
          "mine.csv already exists: add --resume"},
         {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
