@@ -111,6 +111,7 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     RunnerOutcome outcome;
     outcome.progress.pending = jobs.count - jobs.skipped.countBelow(jobs.count);
     Shared shared;
+    shared.nextHandOn = jobs.skipped.firstNotHeldFrom(0);
     const unsigned threadCount = std::max(1u, jobs.threads);
     const std::uint64_t ahead = std::max<std::uint64_t>(1, jobs.aheadPerThread * threadCount);
     std::vector<std::thread> threads;
@@ -122,7 +123,12 @@ RunnerOutcome runOrderedJobs(const OrderedJobs& jobs) {
     auto lastProgress = started;
     std::unique_lock lock(shared.mutex);
     for (;;) {
-        shared.nextHandOn = jobs.skipped.firstNotHeldFrom(shared.nextHandOn);
+        // Passing over jobs done before moves the window too: threads may wait for it.
+        if (const std::uint64_t next = jobs.skipped.firstNotHeldFrom(shared.nextHandOn);
+            next != shared.nextHandOn) {
+            shared.nextHandOn = next;
+            shared.handedOn.notify_all();
+        }
         if (shared.nextHandOn >= jobs.count) {
             break;
         }

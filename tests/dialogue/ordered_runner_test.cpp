@@ -86,6 +86,23 @@ TEST(OrderedRunner, SkippedJobsAreNeitherComputedNorHandedOn) {
     EXPECT_TRUE(outcome.complete);
 }
 
+// A resumed sweep whose finished runs reach further than the threads may run
+// ahead: the threads must not wait for the runs that are already done.
+TEST(OrderedRunner, ASkippedPrefixLongerThanTheWindowHoldsNoThreadBack) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Collected out;
+        OrderedJobs jobs = squares(1010, 3, out);
+        jobs.aheadPerThread = 2;
+        for (std::uint64_t job = 0; job < 1000; ++job) {
+            jobs.skipped.add(job);
+        }
+        const RunnerOutcome outcome = runOrderedJobs(jobs);
+        ASSERT_TRUE(outcome.complete);
+        ASSERT_EQ(out.jobs.size(), 10u);
+        EXPECT_EQ(out.jobs.front(), 1000u);
+    }
+}
+
 TEST(JobRanges, HoldEachJobOnceInAsFewRangesAsTheGapsAllow) {
     struct Case {
         const char* name;

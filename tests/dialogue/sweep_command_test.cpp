@@ -149,11 +149,11 @@ testing::ProgramRun stopMidway(const std::string& dir, const std::vector<std::st
         ::_exit(122);
     }
     const std::string table = dir + "/" + arguments.back();
-    for (int wait = 0; wait < 6000; ++wait) {
+    for (int wait = 0; wait < 30000; ++wait) {
         if (lines(readBytes(table)).size() > afterRows) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(child, signal);
     int status = 0;
@@ -164,28 +164,37 @@ testing::ProgramRun stopMidway(const std::string& dir, const std::vector<std::st
 }
 
 TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
-    const std::vector<std::string> longer{"--seeds", "4", "--generations", "120", "--jobs", "2"};
-    const auto whole = sweep(withArguments(longer, {"whole.csv"}));
-    ASSERT_EQ(whole.exitCode, 0) << whole.errors;
-
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        std::filesystem::remove(file("stopped.csv"));
-        const auto stopped = stopMidway(dir,
-                                        withArguments(withArguments({"sweep"}, SmallSweep),
-                                                      withArguments(longer, {"stopped.csv"})),
-                                        signal, 5);
+        // The signal has to find the sweep still running, however fast the
+        // machine: a sweep that was over first is tried again four times longer.
+        std::vector<std::string> arguments;
+        testing::ProgramRun stopped;
+        for (int seeds = 4; seeds <= 1024; seeds *= 4) {
+            arguments = withArguments(
+                withArguments({"sweep"}, SmallSweep),
+                {"--seeds", std::to_string(seeds), "--generations", "120", "--jobs", "2"});
+            std::filesystem::remove(file("stopped.csv"));
+            stopped = stopMidway(dir, withArguments(arguments, {"stopped.csv"}), signal, 5);
+            if (stopped.exitCode != 0) {
+                break;
+            }
+        }
         EXPECT_EQ(stopped.exitCode, 128 + signal) << stopped.errors;
         EXPECT_NE(stopped.errors.find("run the same command with --resume"), std::string::npos)
             << stopped.errors;
+        std::filesystem::remove(file("whole.csv"));
+        const auto whole = morv(withArguments(arguments, {"whole.csv"}));
+        ASSERT_EQ(whole.exitCode, 0) << whole.errors;
         const std::string partial = readBytes(file("stopped.csv"));
         ASSERT_TRUE(partial.ends_with("\n")) << "no half row";
         const auto partialRows = lines(partial);
         EXPECT_GT(partialRows.size(), 6u);
-        EXPECT_LT(partialRows.size(), 129u) << "stopped before the end";
+        EXPECT_LT(partialRows.size(), lines(readBytes(file("whole.csv"))).size())
+            << "stopped before the end";
         EXPECT_TRUE(readBytes(file("whole.csv")).starts_with(partial));
 
-        const auto resumed = sweep(withArguments(longer, {"--resume", "stopped.csv"}));
+        const auto resumed = morv(withArguments(arguments, {"--resume", "stopped.csv"}));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.errors;
         EXPECT_NE(
             resumed.errors.find(std::to_string(partialRows.size() - 1) + " already in the table"),
