@@ -17,6 +17,8 @@
 #include "dialogue/sweep_command.hpp"
 #include "dialogue/sweep_options.hpp"
 #include "platform/batch/status_line.hpp"
+#include "simulation/fate.hpp"
+#include "simulation/random_field.hpp"
 
 namespace {
 
@@ -116,8 +118,38 @@ void BM_SweepIndependentProcesses(benchmark::State& state) {
     ::munmap(shared, processes * sizeof(std::uint64_t));
 }
 
+// What following a run costs per generation on top of the step: the four
+// counts and the field's hash, on a random field.
+void BM_PopulationCount(benchmark::State& state) {
+    simulation::Picture p;
+    simulation::fillRandomField(p, 0.3, 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(simulation::countPopulation(p));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CycleDetectorObserve(benchmark::State& state) {
+    simulation::Picture p;
+    simulation::fillRandomField(p, 0.3, 1);
+    simulation::CycleDetector cycles;
+    std::uint64_t generation = 0;
+    for (auto _ : state) {
+        // A new field each time, as in a run that has not repeated.
+        auto& cell =
+            p(static_cast<int>(generation % 101), static_cast<int>(generation / 101 % 101));
+        cell = cell == simulation::Empty ? simulation::Good : simulation::Empty;
+        benchmark::DoNotOptimize(cycles.observe(p, generation++));
+        if (generation % 1000 == 0) {
+            cycles.clear();
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PopulationCount);
+BENCHMARK(BM_CycleDetectorObserve);
 // 0 stands for one thread per core.
 BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SweepIndependentProcesses)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace morv::simulation {
 
@@ -19,91 +18,69 @@ Population largest(const Population& a, const Population& b) {
                       std::max(a.militaryBads, b.militaryBads)};
 }
 
-}  // namespace
-
-namespace {
-
-// The low three bits of the states '0'..'4' are 000, 001, 010, 011 and 100, so
-// bit 0 is set in '1' and '3', bit 1 in '2' and '3', bit 2 in '4' only, and
-// bits 0 and 1 together in '3' only. Eight cells at a time, each bit kept in
-// its own byte lane of a 64-bit sum (a lane takes 255 words before it is
-// emptied), the four counts come out of four sums.
-struct BitCounts {
-    std::int64_t bit0 = 0;
-    std::int64_t bit1 = 0;
-    std::int64_t bit2 = 0;
-    std::int64_t bits01 = 0;
+struct KindCounts {
+    std::int64_t goods = 0;
+    std::int64_t bads = 0;
+    std::int64_t militaryGoods = 0;
+    std::int64_t militaryBads = 0;
 };
 
-constexpr std::uint64_t LowBitOfEachByte = 0x0101010101010101u;
-constexpr std::size_t WordsPerLaneRound = 255;
+// A block of cells is counted in byte lanes, one per cell of the block, which
+// the compiler turns into vector compares; a lane holds 255 before it is emptied.
+constexpr std::size_t Lanes = 32;
+constexpr std::size_t BlocksPerRound = 255;
 
-std::int64_t sumOfByteLanes(std::uint64_t lanes) {
-    const std::uint64_t pairs =
-        (lanes & 0x00FF00FF00FF00FFu) + ((lanes >> 8) & 0x00FF00FF00FF00FFu);
-    return static_cast<std::int64_t>((pairs * 0x0001000100010001u) >> 48);
-}
-
-BitCounts bitCountsOf(const CellState* cells, std::size_t count) {
-    BitCounts counts;
+void addKinds(const CellState* cells, std::size_t count, KindCounts& into) {
     std::size_t i = 0;
-    while (count - i >= sizeof(std::uint64_t)) {
-        std::uint64_t lane0 = 0;
-        std::uint64_t lane1 = 0;
-        std::uint64_t lane2 = 0;
-        std::uint64_t lane01 = 0;
-        for (std::size_t w = 0; w < WordsPerLaneRound && count - i >= sizeof(std::uint64_t);
-             ++w, i += sizeof(std::uint64_t)) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, cells + i, sizeof word);
-            lane0 += word & LowBitOfEachByte;
-            lane1 += (word >> 1) & LowBitOfEachByte;
-            lane2 += (word >> 2) & LowBitOfEachByte;
-            lane01 += word & (word >> 1) & LowBitOfEachByte;
+    while (count - i >= Lanes) {
+        std::array<std::uint8_t, Lanes> goods{};
+        std::array<std::uint8_t, Lanes> bads{};
+        std::array<std::uint8_t, Lanes> militaryGoods{};
+        std::array<std::uint8_t, Lanes> militaryBads{};
+        for (std::size_t block = 0; block < BlocksPerRound && count - i >= Lanes;
+             ++block, i += Lanes) {
+            for (std::size_t lane = 0; lane < Lanes; ++lane) {
+                const CellState c = cells[i + lane];
+                goods[lane] += c == Good;
+                bads[lane] += c == Bad;
+                militaryGoods[lane] += c == MilitaryGood;
+                militaryBads[lane] += c == MilitaryBad;
+            }
         }
-        counts.bit0 += sumOfByteLanes(lane0);
-        counts.bit1 += sumOfByteLanes(lane1);
-        counts.bit2 += sumOfByteLanes(lane2);
-        counts.bits01 += sumOfByteLanes(lane01);
+        for (std::size_t lane = 0; lane < Lanes; ++lane) {
+            into.goods += goods[lane];
+            into.bads += bads[lane];
+            into.militaryGoods += militaryGoods[lane];
+            into.militaryBads += militaryBads[lane];
+        }
     }
     for (; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(cells[i]);
-        counts.bit0 += c & 1;
-        counts.bit1 += (c >> 1) & 1;
-        counts.bit2 += (c >> 2) & 1;
-        counts.bits01 += c & (c >> 1) & 1;
+        into.goods += cells[i] == Good;
+        into.bads += cells[i] == Bad;
+        into.militaryGoods += cells[i] == MilitaryGood;
+        into.militaryBads += cells[i] == MilitaryBad;
     }
-    return counts;
-}
-
-void subtract(BitCounts& from, const BitCounts& part) {
-    from.bit0 -= part.bit0;
-    from.bit1 -= part.bit1;
-    from.bit2 -= part.bit2;
-    from.bits01 -= part.bits01;
 }
 
 }  // namespace
 
-// The whole storage is counted in one sweep and the border ring, whatever it
-// holds, taken off again.
+// The columns of the field lie one after the other in the storage, with two
+// border cells between neighbours: the run from (0, 0) to (100, 100) is
+// counted in one go and those border cells, whatever they hold, taken off.
 Population countPopulation(const Picture& p) {
-    BitCounts counts = bitCountsOf(p.cells.data(), p.cells.size());
-    const auto takeOff = [&](int x, int y) {
-        subtract(counts, bitCountsOf(&p.cells[Picture::index(x, y)], 1));
-    };
-    for (int y = PictureFirst; y <= PictureLast; ++y) {
-        takeOff(PictureFirst, y);
-        takeOff(PictureLast, y);
+    const int first = Picture::index(0, 0);
+    const int last = Picture::index(FieldMax, FieldMax);
+    KindCounts all;
+    addKinds(&p.cells[static_cast<std::size_t>(first)], static_cast<std::size_t>(last - first + 1),
+             all);
+    KindCounts between;
+    for (int x = 0; x < FieldMax; ++x) {
+        addKinds(&p.cells[static_cast<std::size_t>(Picture::index(x, PictureLast))], 2, between);
     }
-    for (int x = 0; x <= FieldMax; ++x) {
-        takeOff(x, PictureFirst);
-        takeOff(x, PictureLast);
-    }
-    return Population{static_cast<std::int32_t>(counts.bit0 - counts.bits01),
-                      static_cast<std::int32_t>(counts.bit1 - counts.bits01),
-                      static_cast<std::int32_t>(counts.bits01),
-                      static_cast<std::int32_t>(counts.bit2)};
+    return Population{static_cast<std::int32_t>(all.goods - between.goods),
+                      static_cast<std::int32_t>(all.bads - between.bads),
+                      static_cast<std::int32_t>(all.militaryGoods - between.militaryGoods),
+                      static_cast<std::int32_t>(all.militaryBads - between.militaryBads)};
 }
 
 std::string_view outcomeName(Outcome outcome) {
