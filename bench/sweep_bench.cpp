@@ -42,7 +42,7 @@ unsigned cores() {
     return platform::usableCores();
 }
 
-constexpr std::uint64_t RunsPerCore = 4;
+constexpr std::uint64_t RunsPerCore = 16;
 
 void countRate(benchmark::State& state, const char* name, std::uint64_t total) {
     state.counters[name] =
