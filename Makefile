@@ -22,4 +22,5 @@ test: deps all
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $$(nproc)
 
 bench: deps all
-	./$(BUILD_DIR)/morv_bench
+	./$(BUILD_DIR)/morv_step_bench
+	if [ -x $(BUILD_DIR)/morv_bench ]; then ./$(BUILD_DIR)/morv_bench; fi

@@ -18,6 +18,30 @@ std::optional<long> positiveNumber(std::string_view text) {
     return value;
 }
 
+// "0.3" or "0.3:42": a density from 0 to 1, then a seed of up to 64 bits.
+std::optional<RandomStart> randomStartOf(std::string_view text) {
+    RandomStart start;
+    const std::size_t colon = text.find(':');
+    const std::string_view density = text.substr(0, colon);
+    const char* end = density.data() + density.size();
+    const auto [stop, error] = std::from_chars(density.data(), end, start.density);
+    if (density.empty() || error != std::errc{} || stop != end || !(start.density >= 0.0) ||
+        start.density > 1.0) {
+        return std::nullopt;
+    }
+    start.densityText = std::string(density);
+    if (colon != std::string_view::npos) {
+        const std::string_view seed = text.substr(colon + 1);
+        const char* seedEnd = seed.data() + seed.size();
+        const auto [seedStop, seedError] = std::from_chars(seed.data(), seedEnd, start.seed);
+        if (seed.empty() || seedError != std::errc{} || seedStop != seedEnd) {
+            return std::nullopt;
+        }
+        start.seedGiven = true;
+    }
+    return start;
+}
+
 CommandLine wrong(std::string problem) {
     CommandLine commandLine;
     commandLine.kind = CommandKind::Wrong;
@@ -90,7 +114,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         } else if (argument == "--speed") {
             const auto text = value();
             if (text && *text == "max") {
-                commandLine.platform.speed = -1;
+                commandLine.platform.speed = platform::MaxSpeed;
                 continue;
             }
             const auto speed = text ? positiveNumber(*text) : std::nullopt;
@@ -105,6 +129,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 return wrong("--pause-after needs a number of generations (1 or more)");
             }
             commandLine.pauseAfter = *generations;
+        } else if (argument == "--random") {
+            const auto text = value();
+            commandLine.randomStart = text ? randomStartOf(*text) : std::nullopt;
+            if (!commandLine.randomStart) {
+                return wrong(
+                    "--random needs a density from 0 to 1, optionally followed by :SEED (a whole "
+                    "number)");
+            }
         } else {
             return wrong("unknown argument " + std::string(argument));
         }

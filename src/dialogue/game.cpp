@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
@@ -13,6 +14,7 @@
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/random_field.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::dialogue {
@@ -81,6 +83,7 @@ void runCycle(bool runStarts) {
         display::redrawChangedCells(world);
         if (platform::frameCountsWanted()) {
             frame.counts = countGeneration(world);
+            frame.counted = true;
         }
     });
     ++generationsShown;
@@ -91,6 +94,7 @@ void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
         frame.counts = countStartingPicture(theWorld);
+        frame.counted = true;
     }
     platform::finishFrame(frame);
 }
@@ -121,6 +125,20 @@ bool pauseDialogue() {
     return askYesNo(Questions::Continue) != 'n';
 }
 
+// The random field goes into the picture the editor opens on, and is shown
+// whole, so that the user can change it or start it at once.
+void fillRandomStart(RandomStart& start) {
+    if (!start.seedGiven) {
+        start.seed = platform::unpredictableSeed();
+        start.seedGiven = true;
+        platform::writeStandardError("morv: random start --random " + start.densityText + ":" +
+                                     std::to_string(start.seed));
+    }
+    simulation::fillRandomField(theWorld.currentPicture, start.density, start.seed);
+    copyDrawingToNextPicture(theWorld);
+    display::redrawWholePicture(theWorld.nextPicture);
+}
+
 void startGraphics(bool pictureLoaded) {
     display::openGraphicsScreen();
     display::createCellSprites();
@@ -130,6 +148,9 @@ void startGraphics(bool pictureLoaded) {
         // Cells that never change are drawn by no generation.
         display::redrawWholePicture(theWorld.nextPicture);
     } else {
+        if (randomStart) {
+            fillRandomStart(*randomStart);
+        }
         display::editPicture(theWorld.currentPicture);
         copyDrawingToNextPicture(theWorld);
     }

@@ -1,6 +1,9 @@
 #pragma once
 // The game after the title screen: the set-up questions, the start of graphics,
 // the editor, the run of generations and the pause dialogue.
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "simulation/world.hpp"
@@ -10,6 +13,16 @@ namespace morv::dialogue {
 // --pause-after N: each run of generations pauses by itself after N of them, as
 // if Enter had been pressed; 0 leaves the pause to the keyboard.
 inline long pauseAfter = 0;
+
+// --random DENSITY[:SEED]: the picture the editor opens on is a random field
+// of goods and bads at that density (half of each), drawn from the seed.
+struct RandomStart {
+    std::string densityText;  // as typed, for the line that names the seed
+    double density = 0;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+};
+inline std::optional<RandomStart> randomStart;
 
 constexpr std::string_view Banner =
     "===========================IL GIOCO MORV=================================";

@@ -42,6 +42,7 @@ void setInitialValues() {
 void playMorv(const CommandLine& commandLine) {
     platform::startPlatform(commandLine.platform);
     pauseAfter = commandLine.pauseAfter;
+    randomStart = commandLine.randomStart;
     platform::ClrScr();
     setInitialValues();
     showTitleScreen();
@@ -70,7 +71,7 @@ int runProgram(int argc, char** argv) {
         case CommandKind::SweepMap:
             return runSweepMapCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(Usage);
+            answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:

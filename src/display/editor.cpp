@@ -78,11 +78,69 @@ void moveCursor(Editing& editing, std::int16_t oldX, std::int16_t oldY) {
     putAtCell(editing.cursorX, editing.cursorY, cursorSprite);
 }
 
+simulation::CellState paintOfButton(platform::pointer::Button button, bool shift) {
+    using platform::pointer::Button;
+    if (button == Button::Middle || (button == Button::Left && shift)) {
+        return simulation::Empty;
+    }
+    return button == Button::Left ? simulation::Good : simulation::Bad;
+}
+
+void handlePointer(Editing& editing, const platform::pointer::PointerEvent& event) {
+    using Kind = platform::pointer::PointerEvent::Kind;
+    switch (event.kind) {
+        case Kind::Press:
+            editing.stroke = Stroke{paintOfButton(event.button, event.shift), event.button, {}};
+            break;
+        case Kind::Motion:
+            if (!editing.stroke || editing.stroke->button != event.button) {
+                return;
+            }
+            break;
+        case Kind::Release:
+            if (editing.stroke && editing.stroke->button == event.button) {
+                editing.stroke.reset();
+            }
+            return;
+    }
+    Stroke& stroke = *editing.stroke;
+    const std::optional<FieldCell> cell = cellAtScreenPixel(event.x, event.y);
+    if (!cell) {
+        // Off the field the line breaks; it starts afresh where the pointer comes back.
+        stroke.lastCell.reset();
+        return;
+    }
+    if (!editing.cursorHidden) {
+        putAtCell(editing.cursorX, editing.cursorY,
+                  spriteOfState(editing.picture(editing.cursorX, editing.cursorY)));
+        editing.cursorHidden = true;
+    }
+    const void* sprite = spriteOfState(stroke.paint);
+    for (const FieldCell& painted : cellsOnLine(stroke.lastCell.value_or(*cell), *cell)) {
+        editing.picture(painted.x, painted.y) = stroke.paint;
+        putAtCell(static_cast<std::int16_t>(painted.x), static_cast<std::int16_t>(painted.y),
+                  sprite);
+    }
+    stroke.lastCell = cell;
+    editing.cursorX = static_cast<std::int8_t>(cell->x);
+    editing.cursorY = static_cast<std::int8_t>(cell->y);
+}
+
 void editPicture(simulation::Picture& picture) {
     Editing editing{picture};
+    const platform::pointer::WantedScope pointerWanted;
     putAtCell(editing.cursorX, editing.cursorY, cursorSprite);
     while (editing.lastKey != EditorKeys::Finish) {
+        platform::waitForInput();
+        if (const auto event = platform::pointer::pop()) {
+            handlePointer(editing, *event);
+            continue;
+        }
         editing.lastKey = platform::ReadKey();
+        if (editing.cursorHidden) {
+            putAtCell(editing.cursorX, editing.cursorY, cursorSprite);
+            editing.cursorHidden = false;
+        }
         handleKey(editing);
     }
     putAtCell(editing.cursorX, editing.cursorY,

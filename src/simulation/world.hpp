@@ -39,6 +39,10 @@ void computeGeneration(World& world);
 // error 201.
 int commitGeneration(World& world);
 
+// The instruction set the step runs on, chosen at its first call from what the
+// processor offers ("AVX2", "SSE4", ...).
+const char* stepInstructionSet();
+
 // One generation from start to commit. beforeCommit sees the world with both
 // generations in place, as the screen needs it to draw the changed cells.
 template <typename BeforeCommit>

@@ -22,7 +22,8 @@ TEST(CommandLine, NoArgumentsPlaysWithTheDefaults) {
     EXPECT_TRUE(c.platform.screenshotFile.empty());
     EXPECT_TRUE(c.platform.audioFile.empty());
     EXPECT_FALSE(c.platform.mute);
-    EXPECT_EQ(c.platform.speed, 0);
+    EXPECT_EQ(c.platform.speed, 10);
+    EXPECT_FALSE(c.randomStart.has_value());
 }
 
 TEST(CommandLine, EveryOptionReachesItsSetting) {
@@ -41,7 +42,33 @@ TEST(CommandLine, WindowAndMaximumSpeed) {
     const CommandLine c = parse({"--window", "--speed", "max"});
     ASSERT_EQ(c.kind, CommandKind::Play) << c.problem;
     EXPECT_EQ(c.platform.frontEnd, FrontEndChoice::Window);
-    EXPECT_EQ(c.platform.speed, -1);
+    EXPECT_EQ(c.platform.speed, platform::MaxSpeed);
+}
+
+TEST(CommandLine, RandomStartTakesADensityAndMaybeASeed) {
+    struct Case {
+        std::string_view text;
+        double density;
+        bool seedGiven;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        {"0.3", 0.3, false, 0},   {"0.3:42", 0.3, true, 42},
+        {"1", 1.0, false, 0},     {"0:7", 0.0, true, 7},
+        {".25:0", 0.25, true, 0}, {"0.5:18446744073709551615", 0.5, true, 18446744073709551615u},
+    };
+    for (const Case& c : cases) {
+        const std::string argument(c.text);
+        const CommandLine line = parse({"--random", argument});
+        ASSERT_EQ(line.kind, CommandKind::Play) << argument << ": " << line.problem;
+        ASSERT_TRUE(line.randomStart.has_value()) << argument;
+        EXPECT_DOUBLE_EQ(line.randomStart->density, c.density) << argument;
+        EXPECT_EQ(line.randomStart->seedGiven, c.seedGiven) << argument;
+        EXPECT_EQ(line.randomStart->densityText, argument.substr(0, argument.find(':')));
+        if (c.seedGiven) {
+            EXPECT_EQ(line.randomStart->seed, c.seed) << argument;
+        }
+    }
 }
 
 TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
@@ -76,6 +103,19 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--pause-after", "five"},
         {"--pause-after", "99999999999999999999999"},
         {"--headless", "extra"},
+        {"--random"},
+        {"--random", ""},
+        {"--random", "1.5"},
+        {"--random", "-0.1"},
+        {"--random", "nan"},
+        {"--random", "half"},
+        {"--random", "30%"},
+        {"--random", ":42"},
+        {"--random", "0.3:"},
+        {"--random", "0.3:abc"},
+        {"--random", "0.3:-1"},
+        {"--random", "0.3:4:2"},
+        {"--random", "0.3:18446744073709551616"},
     };
     for (const auto& arguments : wrongOnes) {
         const CommandLine c = parse(arguments);
@@ -89,10 +129,21 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
-    for (std::string_view option : {"--headless", "--window", "--screenshot", "--audio", "--mute",
-                                    "--speed", "--pause-after", "step", "--help", "--version"}) {
+    for (std::string_view option :
+         {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed", "--pause-after",
+          "--random", "step", "--help", "--version"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
+}
+
+TEST(CommandLine, HelpTellsEachOptionAndTheDefaultSpeed) {
+    for (std::string_view option : {"--headless", "--window", "--screenshot", "--audio", "--mute",
+                                    "--speed", "--pause-after", "--random", "step"}) {
+        EXPECT_NE(HelpText.find("  " + std::string(option) + " "), std::string_view::npos)
+            << option;
+    }
+    EXPECT_NE(HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
+              std::string_view::npos);
 }
 
 }  // namespace

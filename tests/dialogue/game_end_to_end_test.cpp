@@ -11,6 +11,7 @@
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/random_field.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 
@@ -447,6 +448,58 @@ TEST_F(Game, GraphicsThatCannotStartEndWithExitCode1AndNothingMore) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, Title + "\n" + Banner + asked(Insurrection, "y") + asked(Load, "n") +
                                  rulePrompts(Rules));
+}
+
+// The editor opens on the seeded field, shown whole; a key typed ahead of the
+// run pauses before the first generation, so the save holds the start itself.
+TEST_F(Game, RandomStartIsTheSeededFieldAndTheKeysEditIt) {
+    const std::string keys = "\r" + std::string("y\r") + "n\r" + typedLines(Rules) + Right +
+                             Insert + Right + Delete + "q" + "\r" + "y\rrandom.mor\r" + "n\r";
+
+    const auto result = run({"--headless", "--random", "0.3:42", "--screenshot", "shot.png"}, keys);
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "") << "a seed given is not named again";
+    simulation::Picture expected = emptyPicture();
+    simulation::fillRandomField(expected, 0.3, 42);
+    expected(1, 0) = '1';
+    expected(2, 0) = '2';
+    EXPECT_EQ(readBytes(directory.file("random.mor")), fieldBytes(expected) + RuleCharacters);
+    expectRunScreen(directory.file("shot.png"), expected);
+}
+
+TEST_F(Game, RandomStartWithoutASeedNamesTheSeedThatStartsItAgain) {
+    const std::string keys = "\r" + std::string("y\r") + "n\r" + typedLines(Rules) + "q" + "\r" +
+                             "y\rfirst.mor\r" + "n\r";
+    const auto first = run({"--headless", "--random", "0.45"}, keys);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    const std::string head = "morv: random start --random 0.45:";
+    ASSERT_TRUE(first.errors.starts_with(head) && first.errors.ends_with("\n")) << first.errors;
+    const std::string seedText =
+        first.errors.substr(head.size(), first.errors.size() - head.size() - 1);
+    const std::uint64_t seed = std::stoull(seedText);
+    EXPECT_EQ(std::to_string(seed), seedText);
+
+    simulation::Picture expected = emptyPicture();
+    simulation::fillRandomField(expected, 0.45, seed);
+    const std::string saved = readBytes(directory.file("first.mor"));
+    EXPECT_EQ(saved, fieldBytes(expected) + RuleCharacters);
+
+    std::string again = keys;
+    again.replace(again.find("first.mor"), 9, "again.mor");
+    const auto second = run({"--headless", "--random", "0.45:" + seedText}, again);
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(readBytes(directory.file("again.mor")), saved);
+}
+
+// A loaded picture is the start; the random field is for the editor only.
+TEST_F(Game, RandomStartLeavesALoadedPictureAlone) {
+    testing::writeBytes(directory.file("start.mor"), fieldBytes(crowdedSquare()) + "2333923339");
+    const std::string keys =
+        "\r" + std::string("y\r") + "y\r" + "start.mor\r" + "n\r" + "\r" + "y\rout.mor\r" + "n\r";
+    const auto result = run({"--headless", "--random", "0.5:1"}, keys);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(readBytes(directory.file("out.mor")), fieldBytes(crowdedSquare()) + "2333923339");
 }
 
 TEST_F(Game, HelpVersionAndWrongOptions) {

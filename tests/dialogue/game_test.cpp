@@ -14,7 +14,7 @@
 #include "platform/pc/line_input.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/generation.hpp"
+#include "simulation/world.hpp"
 #include "simulation/picture.hpp"
 #include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"
@@ -291,6 +291,7 @@ TEST_F(RunFrames, CountsComeOnlyWhenSomeoneWantsThem) {
     playGame();
     ASSERT_EQ(frontEnd->frames.size(), 2u);
     EXPECT_EQ(frontEnd->frames[1].counts, platform::GenerationCounts{});
+    EXPECT_FALSE(frontEnd->frames[1].counted);
 }
 
 TEST_F(RunFrames, TheCountsOfTheBlinker) {
@@ -301,6 +302,7 @@ TEST_F(RunFrames, TheCountsOfTheBlinker) {
     ASSERT_EQ(frontEnd->frames.size(), 3u);
     // Three goods throughout; each step turns two cells and keeps the centre.
     EXPECT_EQ(frontEnd->frames[0].counts, (platform::GenerationCounts{3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(frontEnd->frames[0].counted && frontEnd->frames[2].counted);
     EXPECT_EQ(frontEnd->frames[1].counts.goods, 3);
     EXPECT_EQ(frontEnd->frames[1].counts.cellsChanged, 4);
     EXPECT_EQ(frontEnd->frames[2].counts.cellsChanged, 4);

@@ -258,5 +258,125 @@ TEST_F(Editor, MoveCursorFoldsBothCoordinatesAndRedrawsTheCellLeft) {
     EXPECT_EQ(scripted->drawCalls, 2);
 }
 
+// ---- Drawing with the pointer
+
+using platform::pointer::Button;
+using platform::pointer::PointerEvent;
+using Kind = PointerEvent::Kind;
+
+// Events at a pixel of the graphics screen, or at the second pixel of a cell.
+PointerEvent atPixel(Kind kind, Button button, int x, int y, bool shift = false) {
+    return PointerEvent{kind, button, shift, x, y};
+}
+PointerEvent atCell(Kind kind, Button button, int x, int y, bool shift = false) {
+    return atPixel(kind, button, 2 * x + 2, 2 * y + 2, shift);
+}
+Key pointer(std::vector<PointerEvent> events) {
+    return Key::pointer(std::move(events));
+}
+
+TEST_F(Editor, AClickPutsAGoodThatShowsAtOnceAndTheCursorFollows) {
+    std::vector<std::string> seen;
+    scripted->beforeEachKey = [&seen] { seen.push_back(cellRows(9, 19, 4, 3)); };
+    edit({pointer({atCell(Kind::Press, Button::Left, 10, 20),
+                   atCell(Kind::Release, Button::Left, 10, 20)}),
+          ext(Right), ext(Delete), ext(Right), chr('q')});
+    EXPECT_EQ(placedCells(currentPicture), (std::vector<std::string>{"10,20=1", "11,20=2"}));
+    ASSERT_EQ(seen.size(), 5U);
+    EXPECT_EQ(seen[1], rows({"....", ".g..", "...."})) << "green at once, no cursor over it";
+    EXPECT_EQ(seen[2], rows({"....", ".gy.", "...."})) << "the next key moves on from the click";
+    EXPECT_EQ(seen[4], rows({"....", ".gry", "...."}));
+    EXPECT_EQ(cellRows(0, 0, 1, 1), rows({"."})) << "the cursor left its first cell";
+}
+
+TEST_F(Editor, EachButtonPaintsItsState) {
+    currentPicture(3, 0) = '1';
+    currentPicture(4, 0) = '2';
+    edit({pointer(
+              {atCell(Kind::Press, Button::Left, 1, 0), atCell(Kind::Release, Button::Left, 1, 0),
+               atCell(Kind::Press, Button::Right, 2, 0), atCell(Kind::Release, Button::Right, 2, 0),
+               atCell(Kind::Press, Button::Middle, 3, 0),
+               atCell(Kind::Release, Button::Middle, 3, 0),
+               atCell(Kind::Press, Button::Left, 4, 0, true),
+               atCell(Kind::Release, Button::Left, 4, 0),
+               atCell(Kind::Press, Button::Right, 5, 0, true),
+               atCell(Kind::Release, Button::Right, 5, 0)}),
+          chr('q')});
+    EXPECT_EQ(placedCells(currentPicture), (std::vector<std::string>{"1,0=1", "2,0=2", "5,0=2"}));
+    EXPECT_EQ(cellRows(0, 0, 6, 1), rows({".gr..r"}));
+}
+
+TEST_F(Editor, ADragPaintsAGaplessLineAndTheKeysGoOnFromItsEnd) {
+    std::vector<std::string> seen;
+    scripted->beforeEachKey = [&seen] { seen.push_back(cellRows(5, 5, 5, 7)); };
+    edit(
+        {pointer({atCell(Kind::Press, Button::Left, 5, 5), atCell(Kind::Motion, Button::Left, 9, 7),
+                  atCell(Kind::Motion, Button::Left, 9, 10),
+                  atCell(Kind::Release, Button::Left, 9, 10)}),
+         ext(Down), ext(Insert), chr('q')});
+    EXPECT_EQ(placedCells(currentPicture),
+              (std::vector<std::string>{"5,5=1", "6,5=1", "7,6=1", "8,6=1", "9,7=1", "9,8=1",
+                                        "9,9=1", "9,10=1", "9,11=1"}));
+    ASSERT_EQ(seen.size(), 4U);
+    EXPECT_EQ(seen[1], rows({"gg...", "..gg.", "....g", "....g", "....g", "....g", "....."}));
+    EXPECT_EQ(seen[2], rows({"gg...", "..gg.", "....g", "....g", "....g", "....g", "....y"}));
+    EXPECT_EQ(cellRows(5, 5, 5, 7),
+              rows({"gg...", "..gg.", "....g", "....g", "....g", "....g", "....g"}));
+}
+
+TEST_F(Editor, ADragBreaksOffTheFieldAndStartsAfreshWhereItComesBack) {
+    currentPicture(99, 55) = '1';
+    edit({pointer({atCell(Kind::Press, Button::Right, 100, 50),
+                   atPixel(Kind::Motion, Button::Right, 300, 100),
+                   atCell(Kind::Motion, Button::Right, 98, 60),
+                   atCell(Kind::Motion, Button::Right, 99, 60),
+                   atCell(Kind::Release, Button::Right, 99, 60),
+                   // Pressed on the help text, then dragged onto the field.
+                   atPixel(Kind::Press, Button::Left, 400, 300),
+                   atPixel(Kind::Motion, Button::Left, 203, 7),
+                   atCell(Kind::Motion, Button::Left, 100, 3),
+                   atCell(Kind::Motion, Button::Left, 98, 3),
+                   atCell(Kind::Release, Button::Left, 98, 3)}),
+          chr('q')});
+    EXPECT_EQ(placedCells(currentPicture),
+              (std::vector<std::string>{"98,3=1", "98,60=2", "99,3=1", "99,55=1", "99,60=2",
+                                        "100,3=1", "100,50=2"}));
+}
+
+TEST_F(Editor, OnlyTheButtonThatStartedTheStrokeDrawsAndEndsIt) {
+    edit(
+        {pointer(
+             {atCell(Kind::Motion, Button::Left, 1, 1), atCell(Kind::Press, Button::Left, 2, 2),
+              atCell(Kind::Motion, Button::Right, 6, 2), atCell(Kind::Release, Button::Right, 6, 2),
+              atCell(Kind::Motion, Button::Left, 4, 2), atCell(Kind::Release, Button::Left, 4, 2),
+              atCell(Kind::Motion, Button::Left, 4, 8)}),
+         chr('q')});
+    EXPECT_EQ(placedCells(currentPicture), (std::vector<std::string>{"2,2=1", "3,2=1", "4,2=1"}));
+}
+
+TEST_F(Editor, ARightDragOverGoodsMakesThemBadAndClearingEmptiesThem) {
+    edit(
+        {pointer(
+             {atCell(Kind::Press, Button::Left, 0, 9), atCell(Kind::Motion, Button::Left, 6, 9),
+              atCell(Kind::Release, Button::Left, 6, 9), atCell(Kind::Press, Button::Right, 2, 9),
+              atCell(Kind::Motion, Button::Right, 3, 9), atCell(Kind::Release, Button::Right, 3, 9),
+              atCell(Kind::Press, Button::Middle, 5, 9), atCell(Kind::Motion, Button::Middle, 6, 9),
+              atCell(Kind::Release, Button::Middle, 6, 9)}),
+         chr('q')});
+    EXPECT_EQ(placedCells(currentPicture),
+              (std::vector<std::string>{"0,9=1", "1,9=1", "2,9=2", "3,9=2", "4,9=1"}));
+    EXPECT_EQ(cellRows(0, 9, 8, 1), rows({"ggrrg..."}));
+}
+
+TEST_F(Editor, PointerEventsAreTakenOnlyWhileEditing) {
+    bool wantedWhileEditing = false;
+    scripted->beforeEachKey = [&] { wantedWhileEditing = platform::pointer::wanted(); };
+    edit({chr('q')});
+    EXPECT_TRUE(wantedWhileEditing);
+    EXPECT_FALSE(platform::pointer::wanted());
+    platform::pointer::push(atCell(Kind::Press, Button::Left, 1, 1));
+    EXPECT_FALSE(platform::pointer::hasEvent());
+}
+
 }  // namespace
 }  // namespace morv::display

@@ -47,8 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"JustShortOfDoubleStaysSingle", 1279, 959, {1, 319, 239, 640, 480}},
         ScaleCase{"HiDpiDrawable", 2560, 1920, {4, 0, 0, 2560, 1920}},
         ScaleCase{"FourK", 3840, 2160, {4, 640, 120, 2560, 1920}},
-        ScaleCase{"SmallerThanThePictureShowsItsCorner", 500, 300, {1, 0, 0, 640, 480}},
-        ScaleCase{"OddBorderRoundsDown", 641, 481, {1, 0, 0, 640, 480}}),
+        ScaleCase{"OddBorderRoundsDown", 641, 481, {1, 0, 0, 640, 480}},
+        // Smaller than the picture: all of it, scaled down to fit and centred.
+        ScaleCase{"SmallerIsScaledDownAndCentred", 500, 300, {0, 50, 0, 400, 300}},
+        ScaleCase{"HalfSize", 320, 240, {0, 0, 0, 320, 240}},
+        ScaleCase{"OnePixelNarrowShrinksBothWays", 639, 480, {0, 0, 0, 639, 479}},
+        ScaleCase{"LowAndWideBordersLeftAndRight", 1000, 400, {0, 233, 0, 533, 400}},
+        ScaleCase{"NarrowAndTallBordersAboveAndBelow", 400, 1000, {0, 0, 350, 400, 300}},
+        ScaleCase{"FlatStrip", 640, 200, {0, 186, 0, 267, 200}},
+        ScaleCase{"NothingLeftStillOnePixel", 0, 0, {0, 0, 0, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LargestScaleTest, DesktopAreas) {
@@ -58,6 +65,75 @@ TEST(LargestScaleTest, DesktopAreas) {
     EXPECT_EQ(largestScale(2560, 1440), 3);
     EXPECT_EQ(largestScale(800, 400), 1);  // too small still gives 1
     EXPECT_EQ(largestScale(0, 0), 1);
+}
+
+TEST(FirstWindowSizeTest, LeavesRoomForTheFrame) {
+    struct Case {
+        Size usable;
+        FrameExtents frame;
+        Size expected;
+    };
+    const Case cases[] = {
+        // Twice fits below an assumed title bar, three times would not.
+        {{1280, 1024}, AssumedFrame, {1280, 960}},
+        {{1600, 1200}, AssumedFrame, {1280, 960}},
+        {{2560, 1440}, AssumedFrame, {1280, 960}},
+        {{3840, 2160}, AssumedFrame, {2560, 1920}},
+        // A real frame one pixel wide each side no longer leaves room for twice.
+        {{1280, 1024}, {1, 1, 30, 1}, {640, 480}},
+        {{1280, 1000}, {0, 0, 40, 0}, {1280, 960}},
+        {{1280, 999}, {0, 0, 40, 0}, {640, 480}},
+        {{1920, 1080}, {4, 4, 37, 4}, {1280, 960}},
+        {{1924, 1080}, {2, 2, 2, 2}, {1280, 960}},
+        // No room for the picture: the largest 4:3 size that fits, not too small.
+        {{800, 500}, AssumedFrame, {613, 460}},
+        {{640, 480}, AssumedFrame, {587, 440}},
+        {{100, 100}, {}, {160, 120}},
+        {{0, 0}, {}, {160, 120}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(firstWindowSize(c.usable, c.frame), c.expected)
+            << c.usable.width << "x" << c.usable.height << " frame " << c.frame.left << ","
+            << c.frame.right << "," << c.frame.top << "," << c.frame.bottom;
+    }
+}
+
+TEST(PicturePointTest, PointerToGraphicsPixelAtEveryScale) {
+    struct Case {
+        const char* what;
+        Size window;
+        Size drawable;
+        int pointerX;
+        int pointerY;
+        PicturePoint expected;
+    };
+    const Case cases[] = {
+        {"once, first pixel", {640, 480}, {640, 480}, 0, 0, {0, 0}},
+        {"once, last pixel", {640, 480}, {640, 480}, 639, 479, {639, 479}},
+        {"once, a cell's pixel", {640, 480}, {640, 480}, 3, 5, {3, 5}},
+        {"twice, first square", {1280, 960}, {1280, 960}, 1, 1, {0, 0}},
+        {"twice, second square", {1280, 960}, {1280, 960}, 2, 3, {1, 1}},
+        {"twice, last pixel", {1280, 960}, {1280, 960}, 1279, 959, {639, 479}},
+        {"centred, first pixel", {1500, 1100}, {1500, 1100}, 110, 70, {0, 0}},
+        {"centred, in the black border", {1500, 1100}, {1500, 1100}, 109, 69, {-1, -1}},
+        {"centred, last pixel", {1500, 1100}, {1500, 1100}, 1389, 1029, {639, 479}},
+        {"centred, past the last pixel", {1500, 1100}, {1500, 1100}, 1390, 1030, {640, 480}},
+        {"centred, far right border", {1500, 1100}, {1500, 1100}, 1499, 500, {694, 215}},
+        {"scaling display", {640, 480}, {1280, 960}, 10, 20, {10, 20}},
+        {"scaling display, centred", {750, 550}, {1500, 1100}, 55, 35, {0, 0}},
+        {"scaling display, border", {750, 550}, {1500, 1100}, 54, 34, {-1, -1}},
+        {"scaled down", {320, 240}, {320, 240}, 1, 1, {3, 3}},
+        {"scaled down, last pixel", {320, 240}, {320, 240}, 319, 239, {639, 479}},
+        {"scaled down, centred", {500, 300}, {500, 300}, 50, 0, {0, 0}},
+        {"scaled down, centred, last", {500, 300}, {500, 300}, 449, 299, {639, 479}},
+        {"scaled down, left border", {500, 300}, {500, 300}, 49, 150, {-1, 240}},
+    };
+    for (const Case& c : cases) {
+        const Placement placement = placePicture(c.drawable.width, c.drawable.height);
+        EXPECT_EQ(picturePointAt(placement, c.window, c.drawable, c.pointerX, c.pointerY),
+                  c.expected)
+            << c.what;
+    }
 }
 
 TEST(TextStretchTest, EveryTextRowShownOnceOrTwiceInOrder) {

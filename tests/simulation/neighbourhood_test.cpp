@@ -2,15 +2,18 @@
 
 #include <ostream>
 
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "field_fixture.hpp"
-#include "simulation/neighbourhood.hpp"
+#include "reference_step.hpp"
 
 namespace morv::simulation::testing {
 namespace {
+
+// The score as the rules define it, which the literal step uses and the
+// program's step is compared with.
+using reference::scoreNeighbourhood;
 
 // A block as three rows, top first (row y - 1, y, y + 1), each left to right.
 struct BlockCase {
@@ -193,50 +196,6 @@ TEST_F(CentreRead, InTheBorderRingItIsReadUnfolded) {
     EXPECT_EQ(scoreNeighbourhood(currentPicture, -1, 50, fighting), 2);
     EXPECT_FALSE(fighting);
 }
-
-// The whole-field tally that the generation step uses must agree with the
-// cell-by-cell score everywhere: on random fields of every density, edges and
-// corners included, and with units near all four edges at once.
-class WholeFieldScore : public FieldTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(WholeFieldScore, AgreesWithEveryCellScore) {
-    const int percentUnits = GetParam();
-    std::mt19937 random(static_cast<unsigned>(percentUnits) * 7919u + 1u);
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<int> state(1, 4);
-    for (int round = 0; round < 4; ++round) {
-        for (int x = 0; x <= FieldMax; ++x) {
-            for (int y = 0; y <= FieldMax; ++y) {
-                currentPicture(x, y) = percent(random) < percentUnits
-                                           ? static_cast<CellState>('0' + state(random))
-                                           : Empty;
-            }
-        }
-        FieldScores scores;
-        scoreWholeField(currentPicture, scores, world.scratch);
-        int mismatches = 0;
-        for (int x = 0; x <= FieldMax; ++x) {
-            for (int y = 0; y <= FieldMax; ++y) {
-                bool fighting = false;
-                const std::int8_t expected =
-                    scoreNeighbourhood(currentPicture, static_cast<std::int8_t>(x),
-                                       static_cast<std::int8_t>(y), fighting);
-                const int cell = x * FieldScores::Side + y;
-                if (scores.score[cell] != expected || scores.fighting[cell] != fighting) {
-                    ADD_FAILURE() << "cell " << x << "," << y << ": tally "
-                                  << int{scores.score[cell]}
-                                  << (scores.fighting[cell] ? " fighting" : "") << ", cell score "
-                                  << int{expected} << (fighting ? " fighting" : "");
-                    if (++mismatches == 5) {
-                        return;
-                    }
-                }
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Densities, WholeFieldScore, ::testing::Values(2, 10, 35, 70, 100));
 
 }  // namespace
 }  // namespace morv::simulation::testing

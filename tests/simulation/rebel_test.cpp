@@ -3,10 +3,12 @@
 #include <ostream>
 
 #include "field_fixture.hpp"
-#include "simulation/generation.hpp"
+#include "reference_step.hpp"
 
 namespace morv::simulation::testing {
 namespace {
+
+using reference::rebel;
 
 // A plain unit at the centre and one military unit of its side elsewhere:
 // whether the 7 x 7 search, folded once at the edges, reaches it.
@@ -41,6 +43,25 @@ TEST_P(Rebel, SearchesTheFoldedBlock) {
     }
     EXPECT_EQ(unitsOf(nextPicture), expected)
         << "unit at " << c.x << "," << c.y << ", support at " << c.supportX << "," << c.supportY;
+}
+
+// The same search inside the whole step: with an existence interval below every
+// score each plain unit is over-crowded, and a unit with support keeps what
+// nextPicture held. The units of one side never fight, so nothing is promoted.
+TEST_P(Rebel, StepSearchesTheFoldedBlock) {
+    const ReachCase& c = GetParam();
+    useRules({5, -100, 9, 9, 9, 5, -100, 9, 9, 9});
+    currentPicture(c.x, c.y) = c.goodSide ? Good : Bad;
+    currentPicture(c.supportX, c.supportY) = c.goodSide ? MilitaryGood : MilitaryBad;
+    nextPicture = currentPicture;
+    nextPicture(c.x, c.y) = Empty;  // tells a write from no write
+
+    computeGeneration();
+
+    const CellState turned = c.goodSide ? Bad : Good;
+    EXPECT_EQ(nextPicture(c.x, c.y), c.reached ? Empty : turned)
+        << "unit at " << c.x << "," << c.y << ", support at " << c.supportX << "," << c.supportY;
+    EXPECT_EQ(world.battleSiteCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
@@ -80,11 +81,16 @@ inline std::string rows(std::initializer_list<std::string_view> lines) {
     return joined;
 }
 
-// One PC key as the keyboard queue holds it: a character, or 0 and a scan code.
+// One PC key as the keyboard queue holds it: a character, or 0 and a scan
+// code; or, instead of a key, pointer events that come together.
 struct Key {
     std::vector<std::uint8_t> codes;
-    static Key character(char c) { return {{static_cast<std::uint8_t>(c)}}; }
-    static Key extended(std::uint8_t scanCode) { return {{0, scanCode}}; }
+    std::vector<platform::pointer::PointerEvent> pointerEvents;
+    static Key character(char c) { return {{static_cast<std::uint8_t>(c)}, {}}; }
+    static Key extended(std::uint8_t scanCode) { return {{0, scanCode}, {}}; }
+    static Key pointer(std::vector<platform::pointer::PointerEvent> events) {
+        return {{}, std::move(events)};
+    }
 };
 
 // Counts drawing calls; each time the program waits for a key it hands over
@@ -101,7 +107,7 @@ class ScriptedKeysFrontEnd final : public platform::FrontEnd {
     void displayModeChanged() override {}
     void graphicsDrawn() override { ++drawCalls; }
     void pollInput(bool wait) override {
-        if (!wait || platform::keyboard::hasKey()) {
+        if (!wait || platform::keyboard::hasKey() || platform::pointer::hasEvent()) {
             return;
         }
         if (beforeEachKey) {
@@ -114,6 +120,9 @@ class ScriptedKeysFrontEnd final : public platform::FrontEnd {
         }
         for (std::uint8_t code : keys.front().codes) {
             platform::keyboard::pushKey(code);
+        }
+        for (const platform::pointer::PointerEvent& event : keys.front().pointerEvents) {
+            platform::pointer::push(event);
         }
         keys.pop_front();
     }

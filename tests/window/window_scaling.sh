@@ -80,4 +80,28 @@ screenshot back 700x500
 picture_at back 1 30 10
 borders_black back 1 30 10
 shows_title back
-echo "scaled 2 at 1280x960 and 1500x1100, 1 at 900x600; Alt+Enter kept from the program"
+
+# Smaller than the picture: all of it, scaled down and centred, never cut off.
+# Scaled down, its pixels blend, so it is compared with the picture shrunk the
+# same way: close to it (the top-left corner alone, as a cut-off window would
+# show, is far from it).
+close_to_shrunk() {
+    local name=$1 geometry=$2
+    convert "$WORK/doubled-picture.png" -resize "${geometry%%+*}!" "$WORK/$name-expected.png"
+    local error
+    error=$(convert "$WORK/$name.png" -crop "$geometry" +repage png:- |
+        compare -metric RMSE - "$WORK/$name-expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
+    awk -v e="$error" 'BEGIN { exit !(e < 0.1) }' || fail "$name: the picture is not the whole screen scaled down (error $error)"
+}
+xdotool windowsize "$WINDOW" 400 300
+sleep 1
+screenshot reduced 400x300
+close_to_shrunk reduced 400x300+0+0
+xdotool windowsize "$WINDOW" 500 300
+sleep 1
+screenshot reduced-wide 500x300
+close_to_shrunk reduced-wide 400x300+50+0
+outside=$(convert "$WORK/reduced-wide.png" -fill black -draw "rectangle 50,0 449,299" \
+    -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | tr '\n' ' ')
+[ "$outside" = "#000000 " ] || fail "reduced-wide: the border is not black: $outside"
+echo "scaled 2 at 1280x960 and 1500x1100, 1 at 900x600, down to 400x300 at 400x300 and 500x300; Alt+Enter kept from the program"

@@ -21,20 +21,35 @@ namespace morv::platform {
 
 namespace {
 
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The one place that decides which front end a choice gets.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
     std::string whyNot;
     switch (options.frontEnd) {
         case FrontEndChoice::Window:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
             writeStandardError("morv: " + whyNot);
             Halt(1);
         case FrontEndChoice::Automatic:
-            if (auto window = openWindowFrontEnd(windowOptions, whyNot)) {
+            if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
+            }
+            // Without a display named the terminal is the natural choice; with
+            // one, the user expected a window and learns why there is none.
+            if (displayNamed()) {
+                writeStandardError("morv: " + whyNot + "; running headless");
             }
             break;
         case FrontEndChoice::Headless:

@@ -3,6 +3,7 @@
 // end and the recorders are built here, each handed its options.
 #include <string>
 
+#include "platform/front_ends/run_status.hpp"
 #include "platform/pc/font.hpp"
 
 namespace morv::platform {
@@ -14,8 +15,7 @@ struct PlatformOptions {
     std::string screenshotFile;  // the graphics screen as PNG, each time graphics mode is left
     std::string audioFile;       // the speaker as a 16-bit mono WAV file
     bool mute = false;
-    int speed =
-        0;  // generations a second in a window: 0 one per display refresh, -1 as fast as possible
+    int speed = DefaultSpeed;  // generations a second on a screen, or MaxSpeed
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
 };
 

@@ -9,15 +9,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
 #include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 
@@ -25,7 +30,6 @@ namespace morv::platform {
 
 namespace {
 
-constexpr const char* WindowTitle = "MORV";
 constexpr const char* FontFile = "cp850-8x16.psf.gz";
 constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
@@ -36,6 +40,8 @@ constexpr double LongestWaitMs = 1000;
 // Below this a wait sleeps on its own instead of waiting for events, whose
 // timeout comes in whole milliseconds.
 constexpr double FineWaitMs = 2;
+// How long after the window appears its frame may still become known.
+constexpr double FrameFitMs = 2000;
 // Taking the window's events in costs more than a fast generation: a run that
 // polls between generations takes them at most this often.
 constexpr double PollIntervalMs = 1;
@@ -49,6 +55,23 @@ bool keyboardWaiting() {
     return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
 }
 
+bool inputWaiting() {
+    return keyboardWaiting() || pointer::hasEvent();
+}
+
+std::optional<pointer::Button> pointerButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return pointer::Button::Left;
+        case SDL_BUTTON_MIDDLE:
+            return pointer::Button::Middle;
+        case SDL_BUTTON_RIGHT:
+            return pointer::Button::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 void audioCallback(void* userData, Uint8* stream, int length) {
     auto* wave = static_cast<window::SquareWave*>(userData);
     window::renderSquareWave(*wave,
@@ -56,11 +79,42 @@ void audioCallback(void* userData, Uint8* stream, int length) {
                                               static_cast<std::size_t>(length) / sizeof(float)));
 }
 
+// Where a window of that size goes along one axis of the usable area so that
+// it sits in the middle, its frame included.
+int windowPosition(int areaStart, int areaLength, int length, int frameBefore, int frameAfter) {
+    return areaStart + frameBefore +
+           std::max(0, (areaLength - length - frameBefore - frameAfter) / 2);
+}
+
+// Once the window manager has framed the window, its real frame decides: a
+// window that with it does not fit the usable area is made smaller. False
+// while the frame is not known (no window manager, or not yet).
+bool fitFrame(SDL_Window* window, const SDL_Rect& usable, window::Size size) {
+    window::FrameExtents frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+            0 ||
+        (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0)) {
+        return false;
+    }
+    const window::Size fitting = window::firstWindowSize({usable.w, usable.h}, frame);
+    if (fitting == size) {
+        return true;
+    }
+    SDL_SetWindowSize(window, fitting.width, fitting.height);
+    SDL_SetWindowPosition(
+        window, windowPosition(usable.x, usable.w, fitting.width, frame.left, frame.right),
+        windowPosition(usable.y, usable.h, fitting.height, frame.top, frame.bottom));
+    return true;
+}
+
 class WindowFrontEnd final : public FrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-                   SDL_Texture* texture, PsfFont font)
+                   SDL_Texture* texture, PsfFont font, SDL_Rect usable, window::Size firstSize)
         : speed_(options.speed),
+          usable_(usable),
+          firstSize_(firstSize),
+          fitUntilMs_(nowMs() + FrameFitMs),
           window_(window),
           renderer_(renderer),
           texture_(texture),
@@ -72,9 +126,7 @@ class WindowFrontEnd final : public FrontEnd {
                            SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 &&
                            mode.refresh_rate > 0;
         frames_.periodMs = 1000.0 / (known ? mode.refresh_rate : DefaultRefreshHz);
-        if (speed_ > 0) {
-            generations_.periodMs = 1000.0 / speed_;
-        }
+        generations_.periodMs = generationPeriodMs(speed_);
         SDL_StartTextInput();
         if (!options.mute) {
             openAudio();
@@ -85,7 +137,12 @@ class WindowFrontEnd final : public FrontEnd {
 
     void textWritten(std::string_view) override { dirty_ = true; }
     void textCleared() override { dirty_ = true; }
-    void displayModeChanged() override { dirty_ = true; }
+    void displayModeChanged() override {
+        dirty_ = true;
+        if (screen::displayMode == screen::DisplayMode::Text) {
+            leaveRun();
+        }
+    }
     void graphicsDrawn() override { dirty_ = true; }
 
     void pollInput(bool wait) override {
@@ -96,7 +153,7 @@ class WindowFrontEnd final : public FrontEnd {
         nextPollMs_ = now + PollIntervalMs;
         takeEvents();
         if (wait) {
-            while (!keyboardWaiting()) {
+            while (!inputWaiting()) {
                 refresh();
                 waitForEvents(nextWakeMs());
             }
@@ -104,30 +161,31 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
+    // Only a frame that can change the title is counted: at full speed a few a
+    // second. At a set speed the frame is shown when it is due, not now.
+    bool wantsCounts() const override {
+        double shownAt = nowMs();
+        if (speed_ != MaxSpeed) {
+            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
+        }
+        return title_.countsWanted(shownAt);
+    }
+
     bool watchesRun() const override { return true; }
 
     // Shows the frame and keeps the pace the command line asked for; a key
-    // typed meanwhile neither shortens nor skips the wait.
+    // typed meanwhile neither shortens nor skips the wait. The title follows
+    // the frame once it is shown.
     void frameFinished(const Frame& frame) override {
-        if (speed_ > 0) {
+        if (speed_ != MaxSpeed) {
             if (frame.info.runStarts) {
                 pacing::startGenerations(generations_, nowMs());
             } else {
-                waitUntil(pacing::nextGenerationDue(generations_));
-                pacing::generationShown(generations_, nowMs());
+                waitForGeneration();
             }
-            refresh();
-        } else if (speed_ == 0) {
-            waitUntil(frames_.nextFrameMs);
-            refresh();
-            // A generation that changed nothing takes its refresh all the same.
-            const double now = nowMs();
-            if (pacing::frameDue(frames_, now)) {
-                pacing::framePresented(frames_, now);
-            }
-        } else {
-            refresh();
         }
+        refresh();
+        setTitle(title_.frameShown(frame.info, speed_, nowMs()));
     }
 
     void sound(std::uint16_t hz) override {
@@ -176,6 +234,7 @@ class WindowFrontEnd final : public FrontEnd {
     // library).
     void shutdown() override {
         closeAudio();
+        leaveRun();
         if (shutDown_) {
             return;
         }
@@ -229,14 +288,30 @@ class WindowFrontEnd final : public FrontEnd {
         while (SDL_PollEvent(&event) != 0) {
             handle(event);
         }
+        // The window manager tells its frame a moment after the window appears.
+        if (fitUntilMs_ > 0 && (fitFrame(window_, usable_, firstSize_) || nowMs() > fitUntilMs_)) {
+            fitUntilMs_ = 0;
+        }
+    }
+
+    // Waits until the next generation is due at the speed of the moment: a
+    // wheel notch during a long wait takes effect at once.
+    void waitForGeneration() {
+        do {
+            speedChanged_ = false;
+            waitUntil(pacing::nextGenerationDue(generations_));
+        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
+        if (speed_ != MaxSpeed) {
+            pacing::generationShown(generations_, nowMs());
+        }
     }
 
     // Waits until that time exactly, taking the events in meanwhile; only
-    // Ctrl-Break or a closed window ends it sooner.
+    // Ctrl-Break, a closed window or a new speed ends it sooner.
     void waitUntil(double untilMs) {
         for (;;) {
             takeEvents();
-            if (keyboard::breakPending()) {
+            if (keyboard::breakPending() || speedChanged_) {
                 return;
             }
             const double remaining = untilMs - nowMs();
@@ -293,6 +368,16 @@ class WindowFrontEnd final : public FrontEnd {
                     keyboard::deliver(Key::character(character));
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                wheel(event.wheel);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                mouseButton(event.button);
+                break;
+            case SDL_MOUSEMOTION:
+                mouseMotion(event.motion);
+                break;
             default:
                 break;
         }
@@ -314,6 +399,73 @@ class WindowFrontEnd final : public FrontEnd {
                 break;
         }
     }
+
+    // Each notch away from the user doubles the speed, each one towards the
+    // user halves it; the run goes on at the new speed from now.
+    void wheel(const SDL_MouseWheelEvent& event) {
+        int notches = event.y;
+        if (event.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            notches = -notches;
+        }
+        const int speed = speedAfterNotches(speed_, notches);
+        if (notches == 0 || speed == speed_) {
+            return;
+        }
+        speed_ = speed;
+        speedChanged_ = true;
+        generations_.periodMs = generationPeriodMs(speed_);
+        pacing::startGenerations(generations_, nowMs());
+        setTitle(title_.speedChanged(speed_, nowMs()));
+    }
+
+    // Pointer events go to the program only while it wants them, and only on
+    // the graphics screen, in its pixels.
+    bool pointerGoesToProgram() const { return pointer::wanted() && !textMode(); }
+
+    window::PicturePoint picturePoint(int x, int y) const {
+        window::Size windowSize;
+        SDL_GetWindowSize(window_, &windowSize.width, &windowSize.height);
+        window::Size drawable;
+        SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height);
+        return window::picturePointAt(window::placePicture(drawable.width, drawable.height),
+                                      windowSize, drawable, x, y);
+    }
+
+    void mouseButton(const SDL_MouseButtonEvent& event) {
+        const std::optional<pointer::Button> button = pointerButton(event.button);
+        if (!button || !pointerGoesToProgram()) {
+            return;
+        }
+        const window::PicturePoint at = picturePoint(event.x, event.y);
+        const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+        pointer::push(
+            {press ? pointer::PointerEvent::Kind::Press : pointer::PointerEvent::Kind::Release,
+             *button, press && (SDL_GetModState() & KMOD_SHIFT) != 0, at.x, at.y});
+    }
+
+    void mouseMotion(const SDL_MouseMotionEvent& event) {
+        if (event.state == 0 || !pointerGoesToProgram()) {
+            return;
+        }
+        const window::PicturePoint at = picturePoint(event.x, event.y);
+        const std::pair<Uint32, pointer::Button> held[] = {
+            {SDL_BUTTON_LMASK, pointer::Button::Left},
+            {SDL_BUTTON_MMASK, pointer::Button::Middle},
+            {SDL_BUTTON_RMASK, pointer::Button::Right}};
+        for (const auto& [mask, button] : held) {
+            if ((event.state & mask) != 0) {
+                pointer::push({pointer::PointerEvent::Kind::Motion, button, false, at.x, at.y});
+            }
+        }
+    }
+
+    void setTitle(const std::optional<std::string>& text) {
+        if (text) {
+            SDL_SetWindowTitle(window_, text->c_str());
+        }
+    }
+
+    void leaveRun() { setTitle(title_.runLeft(nowMs())); }
 
     void toggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -368,6 +520,10 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const window::Placement placement = window::placePicture(width, height);
         const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+        // Scaled down, every source pixel counts towards the pixel it falls in;
+        // scaled up by a whole factor, each stays a sharp square.
+        SDL_SetTextureScaleMode(texture_,
+                                placement.scale == 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -376,6 +532,10 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     int speed_;
+    bool speedChanged_ = false;
+    SDL_Rect usable_;
+    window::Size firstSize_;
+    double fitUntilMs_;  // 0 once the window fits its frame, or the frame stayed unknown
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
@@ -388,32 +548,18 @@ class WindowFrontEnd final : public FrontEnd {
     bool cursorWasShown_ = false;
     double nextPollMs_ = 0;
     bool showText_ = false;
+    RunTitle title_;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;
 };
-
-// The desktop displays named in the environment, as SDL calls their drivers.
-// Others are never tried: SDL would fall back to drawing off screen, or take
-// over the console's screen.
-std::string desktopVideoDrivers() {
-    std::string drivers;
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
-        drivers = "wayland";
-    }
-    if (std::getenv("DISPLAY") != nullptr) {
-        drivers += drivers.empty() ? "x11" : ",x11";
-    }
-    return drivers;
-}
 
 }  // namespace
 
 std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::string& whyNot) {
     // SDL_VIDEODRIVER, when set, still chooses: the environment overrides the hint.
     const std::string drivers = desktopVideoDrivers();
-    if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        whyNot = "no display to open a window on (DISPLAY is not set)";
+    if (!hasDisplay(whyNot)) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -424,6 +570,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A click that gives the window the focus draws as well.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         whyNot = std::string("cannot open a window on display ") +
@@ -432,14 +580,17 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
     }
     SDL_Rect usable{0, 0, window::PictureWidth, window::PictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = window::largestScale(usable.w, usable.h);
+    const window::Size size = window::firstWindowSize({usable.w, usable.h}, window::AssumedFrame);
     SDL_Window* window = SDL_CreateWindow(
-        WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::PictureWidth * scale,
-        window::PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        std::string(PlainTitle).c_str(), windowPosition(usable.x, usable.w, size.width, 0, 0),
+        windowPosition(usable.y, usable.h, size.height, window::AssumedFrame.top,
+                       window::AssumedFrame.bottom),
+        size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     if (window != nullptr) {
-        SDL_SetWindowMinimumSize(window, window::PictureWidth, window::PictureHeight);
+        SDL_SetWindowMinimumSize(window, window::SmallestWindow.width,
+                                 window::SmallestWindow.height);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -460,7 +611,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         SDL_Quit();
         return nullptr;
     }
-    return std::make_unique<WindowFrontEnd>(options, window, renderer, texture, std::move(*font));
+    return std::make_unique<WindowFrontEnd>(options, window, renderer, texture, std::move(*font),
+                                            usable, size);
 }
 
 }  // namespace morv::platform

@@ -1,6 +1,7 @@
 #include "platform/front_ends/window_picture.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/pc/screen.hpp"
 
@@ -23,6 +24,20 @@ bool onCursor(bool cursorShown, int row, int column, int line) {
            line <= CursorLastLine;
 }
 
+// The largest size of the picture's 4:3 shape within the area, rounded to
+// the nearest pixel; at least one pixel each way.
+Size fittedSize(int areaWidth, int areaHeight) {
+    areaWidth = std::max(areaWidth, 1);
+    areaHeight = std::max(areaHeight, 1);
+    Size size;
+    if (areaWidth * PictureHeight <= areaHeight * PictureWidth) {
+        size = {areaWidth, (areaWidth * PictureHeight + PictureWidth / 2) / PictureWidth};
+    } else {
+        size = {(areaHeight * PictureWidth + PictureHeight / 2) / PictureHeight, areaHeight};
+    }
+    return {std::max(size.width, 1), std::max(size.height, 1)};
+}
+
 }  // namespace
 
 int largestScale(int areaWidth, int areaHeight) {
@@ -31,13 +46,46 @@ int largestScale(int areaWidth, int areaHeight) {
 
 Placement placePicture(int drawableWidth, int drawableHeight) {
     Placement placement;
-    placement.scale = largestScale(drawableWidth, drawableHeight);
-    placement.width = PictureWidth * placement.scale;
-    placement.height = PictureHeight * placement.scale;
-    // A drawable smaller than the picture shows its top-left part.
+    if (drawableWidth >= PictureWidth && drawableHeight >= PictureHeight) {
+        placement.scale = largestScale(drawableWidth, drawableHeight);
+        placement.width = PictureWidth * placement.scale;
+        placement.height = PictureHeight * placement.scale;
+    } else {
+        placement.scale = 0;
+        const Size fitted = fittedSize(drawableWidth, drawableHeight);
+        placement.width = fitted.width;
+        placement.height = fitted.height;
+    }
     placement.x = std::max(0, (drawableWidth - placement.width) / 2);
     placement.y = std::max(0, (drawableHeight - placement.height) / 2);
     return placement;
+}
+
+Size firstWindowSize(Size usableArea, FrameExtents frame) {
+    const int width = usableArea.width - frame.left - frame.right;
+    const int height = usableArea.height - frame.top - frame.bottom;
+    const int scale = std::min(width / PictureWidth, height / PictureHeight);
+    if (scale >= 1) {
+        return {PictureWidth * scale, PictureHeight * scale};
+    }
+    const Size fitted = fittedSize(width, height);
+    return {std::max(fitted.width, SmallestWindow.width),
+            std::max(fitted.height, SmallestWindow.height)};
+}
+
+PicturePoint picturePointAt(const Placement& placement, Size window, Size drawable, int pointerX,
+                            int pointerY) {
+    // The middle of the pointer's window point, in drawable pixels, then in
+    // picture pixels.
+    const auto along = [](int pointer, int windowSide, int drawableSide, int offset, int shown,
+                          int pictureSide) {
+        const double drawn = (pointer + 0.5) * drawableSide / std::max(windowSide, 1);
+        return static_cast<int>(std::floor((drawn - offset) * pictureSide / std::max(shown, 1)));
+    };
+    return {
+        along(pointerX, window.width, drawable.width, placement.x, placement.width, PictureWidth),
+        along(pointerY, window.height, drawable.height, placement.y, placement.height,
+              PictureHeight)};
 }
 
 int textPixelRowFor(int pictureRow) {

@@ -18,6 +18,8 @@ constexpr int TextPixelRows = 400;
 int largestScale(int areaWidth, int areaHeight);
 
 // Where the scaled picture goes in a drawable area: centred, black around it.
+// The largest whole factor that fits, or, in an area smaller than the picture,
+// the whole picture scaled down to fit (scale 0), so that nothing is cut off.
 struct Placement {
     int scale = 1;
     int x = 0;
@@ -28,6 +30,44 @@ struct Placement {
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 Placement placePicture(int drawableWidth, int drawableHeight);
+
+// A width and a height in pixels.
+struct Size {
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// What a window manager puts around a window: title bar and borders.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+// Taken until the window manager tells the real extents: a title bar.
+constexpr FrameExtents AssumedFrame{0, 0, 40, 0};
+// A window is never made smaller than this.
+constexpr Size SmallestWindow{160, 120};
+
+// The first size of the window: the picture at the largest whole scale whose
+// window, frame included, fits the usable desktop area; on a smaller area, the
+// largest size of the picture's shape that fits.
+Size firstWindowSize(Size usableArea, FrameExtents frame);
+
+// The graphics screen pixel under a pointer. The pointer's position is in
+// window coordinates, which differ from the drawable's pixels on a display
+// that scales; outside the picture the coordinates run on beyond 0..639 and
+// 0..479.
+struct PicturePoint {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+PicturePoint picturePointAt(const Placement& placement, Size window, Size drawable, int pointerX,
+                            int pointerY);
 
 // The row of the text screen's pixels that a picture row shows (nearest neighbour).
 int textPixelRowFor(int pictureRow);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "platform/pc/crt.hpp"
@@ -225,6 +226,11 @@ void ReadLn() {
             return;
         }
     }
+}
+
+std::uint64_t unpredictableSeed() {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
 }
 
 void writeStandardError(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 
@@ -37,6 +38,17 @@ bool KeyPressed() {
     }
     endWhenInputEnded();
     return false;
+}
+
+void waitForInput() {
+    for (;;) {
+        keyboard::checkBreak();
+        if (keyboard::hasKey() || pointer::hasEvent()) {
+            return;
+        }
+        endWhenInputEnded();
+        frontEnd().pollInput(true);
+    }
 }
 
 char ReadKey() {

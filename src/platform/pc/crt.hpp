@@ -11,6 +11,10 @@ void ClrScr();
 // True when a key waits; never blocks, and the key stays for the next read.
 bool KeyPressed();
 
+// Waits until a key or, while they are wanted, a pointer event is queued;
+// takes neither.
+void waitForInput();
+
 // Waits for a key, no echo. A key without a character gives 0, then its PC scan
 // code at the next call.
 char ReadKey();

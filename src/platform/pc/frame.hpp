@@ -43,7 +43,8 @@ struct FrameInfo {
     // The run starts or resumes with this frame (the starting picture, the first
     // generation after a pause): the time before it is not the run's.
     bool runStarts = false;
-    GenerationCounts counts;  // all 0 unless frameCountsWanted()
+    GenerationCounts counts;  // all 0 unless counted
+    bool counted = false;     // someone wanted the counts of this frame (frameCountsWanted())
 
     friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
@@ -61,8 +62,9 @@ class FrameObserver {
 
     // A finished frame. The front end hears of it after every recorder.
     virtual void frameFinished(const Frame& frame) { (void)frame; }
-    // Whether this observer uses Frame::info.counts; counting costs time, so
-    // they are only counted when someone does.
+    // Whether this observer uses the counts of the coming frame; counting costs
+    // time, so a frame is only counted when someone does. Asked once a frame,
+    // before the frame is finished.
     virtual bool wantsCounts() const { return false; }
 
     // Graphics mode is about to be left: the graphics screen is still complete.

@@ -23,9 +23,10 @@ class FrontEnd : public FrameObserver {
     // Pixels of the graphics screen have changed; cheap, called for every drawing.
     virtual void graphicsDrawn() = 0;
 
-    // Takes in what the user did: keys go into the keyboard queue. Without wait
-    // it only polls and never blocks; with wait set, it returns only once a key
-    // is queued, Ctrl-Break is pending or input has ended.
+    // Takes in what the user did: keys go into the keyboard queue, pointer
+    // events into theirs. Without wait it only polls and never blocks; with
+    // wait set, it returns only once a key or a pointer event is queued,
+    // Ctrl-Break is pending or input has ended.
     virtual void pollInput(bool wait) = 0;
 
     // The speaker's tone, 0 for silence.

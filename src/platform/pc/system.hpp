@@ -40,6 +40,9 @@ void Close(TextFile& file);
 // One line for the user outside the screen (usage, why a window could not open).
 void writeStandardError(std::string_view text);
 
+// A seed nobody can guess, for a random field the user did not seed.
+std::uint64_t unpredictableSeed();
+
 void* GetMem(std::uint16_t size);  // run-time error 203 when the heap is exhausted
 void FreeMem(void* block, std::uint16_t size);
 
