@@ -1,40 +1,30 @@
 #include "dialogue/run_counts.hpp"
 
+#include "simulation/fate.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::dialogue {
 
 namespace {
 
-void countUnits(simulation::CellState state, platform::GenerationCounts& counts) {
-    switch (state) {
-        case simulation::Good:
-            ++counts.goods;
-            break;
-        case simulation::Bad:
-            ++counts.bads;
-            break;
-        case simulation::MilitaryGood:
-            ++counts.militaryGoods;
-            break;
-        case simulation::MilitaryBad:
-            ++counts.militaryBads;
-            break;
-        default:
-            break;
-    }
+platform::GenerationCounts unitsOf(const simulation::Picture& p) {
+    const simulation::Population units = simulation::countPopulation(p);
+    platform::GenerationCounts counts;
+    counts.goods = units.goods;
+    counts.bads = units.bads;
+    counts.militaryGoods = units.militaryGoods;
+    counts.militaryBads = units.militaryBads;
+    return counts;
 }
 
 }  // namespace
 
 platform::GenerationCounts countGeneration(const simulation::World& world) {
-    platform::GenerationCounts counts;
+    platform::GenerationCounts counts = unitsOf(world.nextPicture);
     counts.battleSites = world.battleSiteCount;
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            const simulation::CellState next = world.nextPicture(x, y);
-            countUnits(next, counts);
-            counts.cellsChanged += next != world.currentPicture(x, y) ? 1 : 0;
+            counts.cellsChanged += world.nextPicture(x, y) != world.currentPicture(x, y) ? 1 : 0;
         }
     }
     counts.strengthBonus = world.strengthBonus;
@@ -42,13 +32,7 @@ platform::GenerationCounts countGeneration(const simulation::World& world) {
 }
 
 platform::GenerationCounts countStartingPicture(const simulation::World& world) {
-    platform::GenerationCounts counts;
-    for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
-        for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            countUnits(world.currentPicture(x, y), counts);
-        }
-    }
-    return counts;
+    return unitsOf(world.currentPicture);
 }
 
 }  // namespace morv::dialogue
