@@ -26,8 +26,9 @@ struct KindCounts {
 };
 
 // A block of cells is counted in byte lanes, one per cell of the block, which
-// the compiler turns into vector compares; a lane holds 255 before it is emptied.
-constexpr std::size_t Lanes = 32;
+// the compiler turns into vector compares with the lanes kept in registers (16,
+// the width every x86-64 processor has); a lane holds 255 before it is emptied.
+constexpr std::size_t Lanes = 16;
 constexpr std::size_t BlocksPerRound = 255;
 
 void addKinds(const CellState* cells, std::size_t count, KindCounts& into) {
