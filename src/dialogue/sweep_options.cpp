@@ -20,6 +20,9 @@ using simulation::TypedRules;
 constexpr int LowestTypedValue = -48;
 constexpr int HighestTypedValue = 207;
 constexpr unsigned MostJobs = 4096;
+// A run keeps a hash of every field it has seen, about 50 bytes a generation:
+// a million keeps a worker under 60 MB.
+constexpr std::uint64_t MostGenerations = 1'000'000;
 
 struct RangeOption {
     std::string_view name;
@@ -257,8 +260,8 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
             }
         } else if (argument == "--generations") {
             const auto generations = wholeNumber<std::uint64_t>(value);
-            if (!generations) {
-                return usage("--generations needs a whole number of generations");
+            if (!generations || *generations > MostGenerations) {
+                return usage("--generations needs a whole number of generations from 0 to 1000000");
             }
             options.generations = *generations;
         } else if (argument == "--jobs") {

@@ -205,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"--jobs", "0", "o.csv"}, 64, "--jobs needs a number of workers from 1 to 4096"},
         ProblemCase{{"--generations", "-5", "o.csv"},
                     64,
-                    "--generations needs a whole number of generations"},
+                    "--generations needs a whole number of generations from 0 to 1000000"},
+        ProblemCase{{"--generations", "1000001", "o.csv"},
+                    64,
+                    "--generations needs a whole number of generations from 0 to 1000000"},
         ProblemCase{
             {"--insurrection", "maybe", "o.csv"}, 64, "--insurrection takes on, off or both"},
         ProblemCase{{"--fast", "o.csv"}, 64, "unknown option --fast"},
