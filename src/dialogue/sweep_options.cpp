@@ -20,8 +20,8 @@ using simulation::TypedRules;
 constexpr int LowestTypedValue = -48;
 constexpr int HighestTypedValue = 207;
 constexpr unsigned MostJobs = 4096;
-// A run keeps a hash of every field it has seen, about 50 bytes a generation:
-// a million keeps a worker under 60 MB.
+// A run keeps a hash of every field it has seen, about 40 bytes a generation:
+// a million keep a worker under 50 MB.
 constexpr std::uint64_t MostGenerations = 1'000'000;
 
 struct RangeOption {
