@@ -25,9 +25,9 @@ int runChartCommand(int argc, char** argv) {
         return UsageExitCode;
     }
     std::string message;
-    const auto drawn = platform::capture::chartStatsFile(argv[1], argv[2], message);
-    platform::capture::releaseFontCaches();
-    switch (drawn) {
+    const auto outcome = platform::capture::chartStatsFile(argv[1], argv[2], message);
+    platform::capture::releasePlotResources();
+    switch (outcome) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;
         case platform::capture::ChartOutcome::CannotRead:

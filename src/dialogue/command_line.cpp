@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/capture/animation.hpp"
+
 namespace morv::dialogue {
 
 namespace {
@@ -50,6 +52,62 @@ CommandLine wrong(std::string problem) {
 }
 
 }  // namespace
+
+bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::size_t& i,
+                          platform::capture::RecordingOptions& options, std::string& problem) {
+    namespace capture = platform::capture;
+    const std::string_view argument = arguments[i];
+    const auto value = [&]() -> std::optional<std::string_view> {
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    if (argument == "--record") {
+        const auto file = value();
+        if (!file || !capture::animationFormatFor(*file)) {
+            problem = "--record needs a file name ending in .gif or .webp";
+        } else {
+            options.animationFile = std::string(*file);
+        }
+    } else if (argument == "--record-crop") {
+        const auto name = value();
+        const auto crop = name ? capture::cropNamed(*name) : std::nullopt;
+        if (!crop) {
+            problem = "--record-crop takes field or screen";
+        } else {
+            options.crop = *crop;
+        }
+    } else if (argument == "--record-scale") {
+        const auto text = value();
+        const auto scale = text ? positiveNumber(*text) : std::nullopt;
+        if (!scale || *scale > capture::MaxScale) {
+            problem = "--record-scale needs a whole factor from 1 to " +
+                      std::to_string(capture::MaxScale);
+        } else {
+            options.scale = static_cast<int>(*scale);
+        }
+    } else if (argument == "--record-fps") {
+        const auto text = value();
+        const auto rate = text ? positiveNumber(*text) : std::nullopt;
+        if (!rate || *rate > capture::MaxFramesPerSecond) {
+            problem = "--record-fps needs a number of frames a second from 1 to " +
+                      std::to_string(capture::MaxFramesPerSecond);
+        } else {
+            options.framesPerSecond = static_cast<int>(*rate);
+        }
+    } else if (argument == "--stats") {
+        const auto file = value();
+        if (!file) {
+            problem = "--stats needs a file name";
+        } else {
+            options.statsFile = std::string(*file);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
@@ -137,9 +195,24 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                     "--random needs a density from 0 to 1, optionally followed by :SEED (a whole "
                     "number)");
             }
+        } else if (std::string problem;
+                   parseRecordingOption(arguments, i, commandLine.platform.recording, problem)) {
+            if (!problem.empty()) {
+                return wrong(problem);
+            }
         } else {
             return wrong("unknown argument " + std::string(argument));
         }
+    }
+    const auto& recording = commandLine.platform.recording;
+    if (recording.statsFile == "-") {
+        return wrong(
+            "--stats - (standard output) is for morv step; the game shows its screen there");
+    }
+    if (recording.animationFile.empty() &&
+        (recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
+         recording.framesPerSecond != 0)) {
+        return wrong("--record-crop, --record-scale and --record-fps go with --record");
     }
     return commandLine;
 }

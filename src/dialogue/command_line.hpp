@@ -33,7 +33,12 @@ struct CommandLine {
 constexpr std::string_view Usage =
     "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
     "            [--speed N|max] [--pause-after N] [--random DENSITY[:SEED]]\n"
-    "       morv step [--no-insurrection] --generations N IN OUT\n"
+    "            [--record FILE.gif|FILE.webp [--record-crop field] [--record-scale N]\n"
+    "             [--record-fps N]] [--stats FILE.csv]\n"
+    "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
+    "            [--record-crop field] [--record-scale N] [--record-fps N]\n"
+    "            [--stats FILE.csv|-] IN OUT\n"
+    "       morv chart STATS.csv OUT.png|OUT.svg\n"
     "       morv sweep [OPTIONS] OUT.csv      (morv sweep --help lists them)\n"
     "       morv sweep-merge OUT.csv IN.csv...\n"
     "       morv sweep-start TABLE.csv RUN PICTURE\n"
@@ -54,7 +59,24 @@ constexpr std::string_view HelpText =
     "  --random DENSITY[:SEED]  the editor opens on a random field of goods and bads, each\n"
     "                           cell taken with the chance DENSITY (0 to 1), half of them\n"
     "                           goods; the same SEED gives the same field\n"
-    "  step                     runs N generations of the picture file IN and writes OUT\n";
+    "  --record FILE            the graphics screen as an animation, .gif or lossless .webp:\n"
+    "                           the starting picture, then one frame a generation\n"
+    "  --record-crop field      only the field square, 202 x 202 pixels (default: screen)\n"
+    "  --record-scale N         each pixel enlarged N times, 1 to 8\n"
+    "  --record-fps N           frames a second, 1 to 50 (default: the window's --speed at\n"
+    "                           the start, else 30)\n"
+    "  --stats FILE             one CSV line a generation: units, battle sites, strength\n"
+    "                           bonus, cells changed (- is standard output, for step)\n"
+    "  step                     runs --generations N of the picture file IN, writes OUT;\n"
+    "                           --no-insurrection turns that rule off; --every K records\n"
+    "                           every Kth generation and the last\n"
+    "  chart                    the populations of a --stats file as a PNG or SVG chart\n";
+
+// One of the recording options at arguments[i] (taking its value, which moves
+// i on). Returns false when arguments[i] is none of them; problem is filled
+// when it is one but its value is wrong.
+bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::size_t& i,
+                          platform::capture::RecordingOptions& options, std::string& problem);
 
 // The arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);

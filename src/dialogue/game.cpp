@@ -95,6 +95,7 @@ void showStartingPicture() {
     if (platform::frameCountsWanted()) {
         frame.counts = countStartingPicture(theWorld);
         frame.counted = true;
+        frame.rules = describeRules(theWorld);
     }
     platform::finishFrame(frame);
 }

@@ -9,8 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/command_line.hpp"
+#include "dialogue/run_counts.hpp"
+#include "display/board.hpp"
 #include "persistence/picture_file.hpp"
+#include "platform/capture/animation.hpp"
+#include "platform/capture/stats_file.hpp"
+#include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/world.hpp"
 
@@ -19,11 +26,15 @@ namespace morv::dialogue {
 namespace {
 
 constexpr std::string_view StepUsage =
-    "usage: morv step [--no-insurrection] --generations N IN OUT";
+    "usage: morv step [--no-insurrection] --generations N [--record FILE.gif|FILE.webp\n"
+    "            [--every K] [--record-crop field] [--record-scale N] [--record-fps N]]\n"
+    "            [--stats FILE.csv|-] IN OUT";
 
 struct StepArguments {
     bool noInsurrection = false;
     std::uint64_t generations = 0;
+    std::uint64_t every = 1;  // generations between two frames of the recording
+    platform::capture::RecordingOptions recording;
     std::string input;
     std::string output;
 };
@@ -41,10 +52,26 @@ std::optional<std::uint64_t> parseGenerations(std::string_view text) {
 std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     StepArguments arguments;
     bool generationsGiven = false;
+    bool everyGiven = false;
     std::vector<std::string> files;
+    const std::vector<std::string_view> all(argv, argv + argc);
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--no-insurrection") {
+        std::size_t at = static_cast<std::size_t>(i);
+        std::string problem;
+        if (parseRecordingOption(all, at, arguments.recording, problem)) {
+            if (!problem.empty()) {
+                return std::nullopt;
+            }
+            i = static_cast<int>(at);
+        } else if (argument == "--every") {
+            const auto every = i + 1 < argc ? parseGenerations(argv[++i]) : std::nullopt;
+            if (!every || *every == 0) {
+                return std::nullopt;
+            }
+            arguments.every = *every;
+            everyGiven = true;
+        } else if (argument == "--no-insurrection") {
             arguments.noInsurrection = true;
         } else if (argument == "--generations") {
             if (i + 1 >= argc) {
@@ -66,14 +93,112 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     if (!generationsGiven || files.size() != 2 || files[0].empty() || files[1].empty()) {
         return std::nullopt;
     }
+    const auto& recording = arguments.recording;
+    if (recording.animationFile.empty() &&
+        (everyGiven || recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
+         recording.framesPerSecond != 0)) {
+        return std::nullopt;  // the recording's options without a recording
+    }
     arguments.input = files[0];
     arguments.output = files[1];
     return arguments;
 }
 
-void runGenerations(simulation::World& world, std::uint64_t generations) {
-    for (std::uint64_t i = 0; i < generations; ++i) {
-        simulation::runGeneration(world);
+// The recorders of a batch run; both are finished on every way out, so that a
+// run ended by a signal or a run-time error still leaves whole files.
+struct StepRecorders {
+    std::unique_ptr<platform::capture::AnimationRecorder> animation;
+    std::unique_ptr<platform::capture::StatsRecorder> stats;
+
+    void finish() {
+        if (animation && !animation->finish()) {
+            platform::writeStandardError("morv: the recording " + animation->options().path +
+                                         " could not be written: " + animation->why());
+        }
+        if (stats && !stats->finish()) {
+            const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
+            platform::writeStandardError("morv: the statistics " + where +
+                                         " could not be written: " + stats->why());
+        }
+        animation.reset();
+        stats.reset();
+    }
+};
+
+StepRecorders recorders;
+
+// A file that cannot be created ends the command before any generation.
+void openRecorders(const StepArguments& arguments) {
+    const auto& options = arguments.recording;
+    if (!options.animationFile.empty()) {
+        platform::capture::AnimationOptions animation{
+            options.animationFile, options.crop, options.scale,
+            options.framesPerSecond > 0 ? options.framesPerSecond
+                                        : platform::capture::DefaultFramesPerSecond};
+        recorders.animation = std::make_unique<platform::capture::AnimationRecorder>(animation);
+        if (!recorders.animation->open()) {
+            platform::writeStandardError("morv: cannot create the recording " +
+                                         options.animationFile + ": " + recorders.animation->why());
+            platform::Halt(1);
+        }
+    }
+    if (!options.statsFile.empty()) {
+        recorders.stats = std::make_unique<platform::capture::StatsRecorder>(options.statsFile);
+        if (!recorders.stats->open()) {
+            platform::writeStandardError("morv: cannot create the statistics " + options.statsFile +
+                                         ": " + recorders.stats->why());
+            platform::Halt(1);
+        }
+    }
+    if (recorders.animation || recorders.stats) {
+        platform::addExitHook([] { recorders.finish(); });
+        platform::keyboard::endInOrderOnSignals();
+    }
+}
+
+// The run's screen as the game shows it: the legend, the field and the picture.
+void drawRunScreen(const simulation::World& world) {
+    display::openGraphicsScreen();
+    display::createCellSprites();
+    display::drawFieldBackground();
+    display::redrawWholePicture(world.nextPicture);
+    display::drawRunLegend();
+}
+
+void recordFrame() {
+    recorders.animation->addScreen(platform::screen::framebuffer.data());
+}
+
+void runGenerations(simulation::World& world, const StepArguments& arguments) {
+    const bool recording = recorders.animation != nullptr;
+    if (recorders.stats) {
+        recorders.stats->begin(describeRules(world));
+        recorders.stats->add(platform::capture::statsOf(0, countStartingPicture(world)));
+    }
+    if (recording) {
+        drawRunScreen(world);
+        recordFrame();
+    }
+    for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
+        platform::GenerationCounts counts;
+        simulation::runGeneration(world, [&](const simulation::World& w) {
+            if (recording) {
+                display::redrawChangedCells(w);
+            }
+            if (recorders.stats) {
+                counts = countGeneration(w);
+            }
+        });
+        if (recorders.stats) {
+            recorders.stats->add(
+                platform::capture::statsOf(static_cast<std::int64_t>(generation), counts));
+        }
+        // Every Kth generation, and the last, which OUT holds.
+        if (recording &&
+            (generation % arguments.every == 0 || generation == arguments.generations)) {
+            recordFrame();
+        }
+        platform::keyboard::checkBreak();
     }
 }
 
@@ -85,6 +210,7 @@ int runStepCommand(int argc, char** argv) {
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
+    openRecorders(*arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
     if (!world) {
@@ -93,7 +219,8 @@ int runStepCommand(int argc, char** argv) {
     world->insurrectionOff = arguments->noInsurrection;
     persistence::readPictureFile(arguments->input, world->nextPicture, world->ruleSet);
     simulation::commitGeneration(*world);
-    runGenerations(*world, arguments->generations);
+    runGenerations(*world, *arguments);
+    recorders.finish();
     persistence::writePictureFile(arguments->output, world->currentPicture, world->ruleSet);
     return 0;
 }

@@ -375,7 +375,7 @@ int runSweepMapCommand(int argc, char** argv) {
     }
     map.note = note;
     const bool drawn = platform::capture::drawOutcomeMap(map, mapPath, problem);
-    platform::capture::releaseFontCaches();
+    platform::capture::releasePlotResources();
     if (!drawn) {
         say("sweep-map", "cannot write " + problem);
         return WriteFailureExitCode;

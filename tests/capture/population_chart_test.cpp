@@ -1,7 +1,6 @@
 #include "platform/capture/population_chart.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <filesystem>
@@ -13,30 +12,16 @@
 
 #include "platform/capture/plot_surface.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/png_image.hpp"
 
 namespace morv::platform::capture {
 namespace {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
+using Image = testing::RgbImage;
 
+// An unreadable file reads as an empty picture, which every size check refuses.
 Image readPng(const std::string& path) {
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-        image.width = static_cast<int>(png.width);
-        image.height = static_cast<int>(png.height);
-    }
-    return image;
+    return testing::readPng(path).value_or(Image{});
 }
 
 std::size_t pixelsOf(const Image& image, std::array<std::uint8_t, 3> colour) {
@@ -144,6 +129,13 @@ TEST(PopulationChart, StatsFileProblemsAreToldApart) {
     EXPECT_EQ(chartStatsFile(csv, png, message), ChartOutcome::Drawn) << message;
     EXPECT_TRUE(std::filesystem::exists(png));
 }
+
+// The font caches go back once every chart of the run is drawn.
+class PlotResources : public ::testing::Environment {
+  public:
+    void TearDown() override { releasePlotResources(); }
+};
+const auto* const plotResources = ::testing::AddGlobalTestEnvironment(new PlotResources);
 
 struct TickCase {
     double low, high;

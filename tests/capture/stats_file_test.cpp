@@ -85,7 +85,8 @@ TEST(StatsRecorder, TheFileAppearsWholeOnlyWhenTheRunEnds) {
     testing::ScratchDirectory directory;
     const std::string path = (directory.path() / "run.csv").string();
     StatsRecorder recorder(path);
-    ASSERT_TRUE(recorder.open("some rules"));
+    ASSERT_TRUE(recorder.open());
+    recorder.begin("some rules");
     recorder.add({0, 1, 2, 0, 0, 0, 0, 0});
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(recorder.finish());
@@ -95,7 +96,7 @@ TEST(StatsRecorder, TheFileAppearsWholeOnlyWhenTheRunEnds) {
 
 TEST(StatsRecorder, ADirectoryThatDoesNotExistIsRefusedAtOnce) {
     StatsRecorder recorder("/nonexistent-directory/run.csv");
-    EXPECT_FALSE(recorder.open("rules"));
+    EXPECT_FALSE(recorder.open());
     EXPECT_NE(recorder.why().find("No such file"), std::string::npos) << recorder.why();
 }
 

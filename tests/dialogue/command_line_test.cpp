@@ -77,10 +77,28 @@ TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
     EXPECT_EQ(parse({"--headless", "step"}).kind, CommandKind::Wrong);
 }
 
+TEST(CommandLine, ChartHandsTheRestToTheChartCommand) {
+    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).kind, CommandKind::Chart);
+    EXPECT_EQ(parse({"--headless", "chart"}).kind, CommandKind::Wrong);
+}
+
 TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
+}
+
+// Each command line is wrong, and says why.
+void expectRefused(const std::vector<std::vector<std::string_view>>& wrongOnes) {
+    for (const auto& arguments : wrongOnes) {
+        const CommandLine c = parse(arguments);
+        std::string shown;
+        for (auto a : arguments) {
+            shown += std::string(a) + " ";
+        }
+        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
+        EXPECT_FALSE(c.problem.empty()) << shown;
+    }
 }
 
 TEST(CommandLine, WrongArgumentsAreRefused) {
@@ -117,30 +135,76 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--random", "0.3:4:2"},
         {"--random", "0.3:18446744073709551616"},
     };
-    for (const auto& arguments : wrongOnes) {
-        const CommandLine c = parse(arguments);
-        std::string shown;
-        for (auto a : arguments) {
-            shown += std::string(a) + " ";
-        }
-        EXPECT_EQ(c.kind, CommandKind::Wrong) << shown;
-        EXPECT_FALSE(c.problem.empty()) << shown;
-    }
+    expectRefused(wrongOnes);
+}
+
+TEST(CommandLine, RecordingOptionsReachTheRecorders) {
+    const CommandLine c = parse({"--record", "run.GIF", "--record-crop", "field", "--record-scale",
+                                 "3", "--record-fps", "12", "--stats", "run.csv"});
+    ASSERT_EQ(c.kind, CommandKind::Play) << c.problem;
+    const auto& r = c.platform.recording;
+    EXPECT_EQ(r.animationFile, "run.GIF");
+    EXPECT_EQ(r.crop, platform::capture::Crop::Field);
+    EXPECT_EQ(r.scale, 3);
+    EXPECT_EQ(r.framesPerSecond, 12);
+    EXPECT_EQ(r.statsFile, "run.csv");
+
+    const CommandLine plain = parse({"--record", "run.webp"});
+    ASSERT_EQ(plain.kind, CommandKind::Play) << plain.problem;
+    EXPECT_EQ(plain.platform.recording.crop, platform::capture::Crop::Screen);
+    EXPECT_EQ(plain.platform.recording.scale, 1);
+    EXPECT_EQ(plain.platform.recording.framesPerSecond, 0);
+    EXPECT_TRUE(plain.platform.recording.statsFile.empty());
+}
+
+TEST(CommandLine, WrongRecordingOptionsAreRefused) {
+    const std::vector<std::vector<std::string_view>> wrongOnes{
+        {"--record"},
+        {"--record", ""},
+        {"--record", "run.png"},
+        {"--record", "run.apng"},
+        {"--record", "gif"},
+        {"--record", "a.gif", "--record-crop", "board"},
+        {"--record", "a.gif", "--record-crop"},
+        {"--record", "a.gif", "--record-scale", "0"},
+        {"--record", "a.gif", "--record-scale", "9"},
+        {"--record", "a.gif", "--record-scale", "2.5"},
+        {"--record", "a.gif", "--record-fps", "0"},
+        {"--record", "a.gif", "--record-fps", "51"},
+        {"--record-crop", "field"},
+        {"--record-scale", "2"},
+        {"--record-fps", "10"},
+        {"--stats"},
+        {"--stats", "-"},
+    };
+    expectRefused(wrongOnes);
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (std::string_view option :
          {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed", "--pause-after",
-          "--random", "step", "--help", "--version"}) {
+          "--random", "step", "--help", "--version", "--record", "--record-crop", "--record-scale",
+          "--record-fps", "--stats", "--every", "chart"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
 }
 
-TEST(CommandLine, HelpTellsEachOptionAndTheDefaultSpeed) {
-    for (std::string_view option : {"--headless", "--window", "--screenshot", "--audio", "--mute",
-                                    "--speed", "--pause-after", "--random", "step"}) {
-        EXPECT_NE(HelpText.find("  " + std::string(option) + " "), std::string_view::npos)
-            << option;
+TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
+    std::string_view rest = Usage;
+    int options = 0;
+    for (auto at = rest.find("--"); at != std::string_view::npos; at = rest.find("--")) {
+        rest.remove_prefix(at);
+        const std::string_view option = rest.substr(0, rest.find_first_of(" ]|\n"));
+        rest.remove_prefix(option.size());
+        if (option != "--help" && option != "--version") {
+            EXPECT_NE(HelpText.find(option), std::string_view::npos) << option;
+            ++options;
+        }
+    }
+    EXPECT_GE(options, 16);
+    for (std::string_view command : {"step", "chart"}) {
+        EXPECT_NE(HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
+            << command;
     }
     EXPECT_NE(HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
               std::string_view::npos);

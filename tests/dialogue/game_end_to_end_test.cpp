@@ -1,6 +1,5 @@
 // The whole program, run headless with scripted keys on standard input.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "simulation/picture.hpp"
 #include "simulation/random_field.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/png_image.hpp"
 #include "support/program_run.hpp"
 
 #ifdef MORV_BINARY
@@ -112,29 +112,8 @@ std::string asked(const std::string& prompt, const std::string& typed) {
     return prompt + typed + "\n";
 }
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-std::optional<Png> readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGB;
-    Png png;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return png;
-}
+using Png = testing::RgbImage;
+using testing::readPng;
 
 // The palette number of a pixel of the screenshot, -1 when it is none.
 int colourAt(const Png& png, int x, int y) {

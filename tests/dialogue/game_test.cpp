@@ -325,6 +325,7 @@ TEST(RunCounts, UnitsBattleSitesBonusAndChangesOfAStep) {
     world.strengthBonus = -2;
     const platform::GenerationCounts counts = countGeneration(world);
     EXPECT_EQ(counts, (platform::GenerationCounts{1, 0, 1, 2, 3, -2, 4}));
+    EXPECT_EQ(countStartingPicture(world), (platform::GenerationCounts{1, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
@@ -337,6 +338,16 @@ TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
     world.ruleSet = {2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
     simulation::computeGeneration(world);
     EXPECT_EQ(countGeneration(world).battleSites, 3);
+}
+
+TEST(RunCounts, TheRulesInWordsAsTheyWereTyped) {
+    auto world = std::make_unique<simulation::World>();
+    world->ruleSet = simulation::RuleSet{2, 3, 3, 3, 4, -1, -5, -2, -6, -7};
+    EXPECT_EQ(describeRules(*world),
+              "goods existence 2..3, birth 3..3, military 4; bads existence 1..5, birth 2..6, "
+              "military 7; insurrection on");
+    world->insurrectionOff = true;
+    EXPECT_TRUE(describeRules(*world).ends_with("; insurrection off"));
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_P(StepUsageTest, WrongArgumentsGiveTheUsageLineAndCode64) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(step(arguments), 64);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "usage: morv step [--no-insurrection] --generations N IN OUT\n");
+              "usage: morv step [--no-insurrection] --generations N [--record FILE.gif|FILE.webp\n"
+              "            [--every K] [--record-crop field] [--record-scale N] [--record-fps N]]\n"
+              "            [--stats FILE.csv|-] IN OUT\n");
     EXPECT_THAT(scratch.entries(), ElementsAre("in")) << "nothing written";
 }
 
@@ -131,7 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--generations", "1", "", "OUT"},
                       std::vector<std::string>{"--generations", "1", "IN", ""},
                       std::vector<std::string>{"--generations", "1", "IN", "OUT", "OUT"},
-                      std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"}));
+                      std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--record", "OUT.png", "IN",
+                                               "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--record", "IN", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--every", "2", "IN", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--record", "OUT.gif",
+                                               "--every", "0", "IN", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--record-scale", "2", "IN",
+                                               "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--record", "OUT.gif",
+                                               "--record-crop", "half", "IN", "OUT"},
+                      std::vector<std::string>{"--generations", "1", "--stats", "IN", "OUT"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));

@@ -3,7 +3,6 @@
 // counts what it is told, pictures of framebuffer regions, scratch directories
 // and a PNG reader.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
 #include "support/framebuffer_rows.hpp"
+#include "support/png_image.hpp"
 
 namespace morv::platform::graph_testing {
 
@@ -90,34 +90,8 @@ class ScratchDirectory {
     std::filesystem::path path_;
 };
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    screen::Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-inline std::optional<RgbImage> readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGB;
-    RgbImage result;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    result.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return result;
-}
+using testing::readPng;
+using testing::RgbImage;
 
 inline std::uint32_t hexOf(screen::Rgb c) {
     return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;

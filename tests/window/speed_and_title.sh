@@ -8,26 +8,8 @@ source "$(dirname "$0")/window_support.bash"
 
 start_x_server
 start_morv --mute --random 0.3:42
-wait_for_text title 'HAVE A GOOD FUN!'
-press Return
-wait_for_text banner 'insurrection option\?\(y,n\)$'
-type_text y
-press Return
-wait_for_text load 'load the picture from a file\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text rules 'existence interval of the life of the goods'
-for answer in "2 3" "3 3" 8 "2 3" "3 3" 8; do
-    type_text "$answer"
-    press Return
-done
+play_to_editor
 # The editor opens on the random field; the title stays plain.
-for _ in $(seq 100); do
-    screenshot editor
-    [ "$(pixel editor 1 1)" = FFFF55 ] && break
-    sleep 0.1
-done
-[ "$(pixel editor 1 1)" = FFFF55 ] || fail "the editor did not open"
 title() {
     xdotool getwindowname "$WINDOW"
 }

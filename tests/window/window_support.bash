@@ -188,3 +188,28 @@ EOF
     cc -o "$WORK/close" "$WORK/close.c" -lX11 || fail "cannot build the close request"
     "$WORK/close" "$WINDOW"
 }
+
+# From the title screen to the editor: the insurrection rule kept, no picture
+# loaded, both sides' rules existence 2..3, birth 3..3, military 8. Returns
+# once the editor's yellow cursor shows at the top-left cell.
+play_to_editor() {
+    wait_for_text title 'HAVE A GOOD FUN!'
+    press Return
+    wait_for_text banner 'insurrection option\?\(y,n\)$'
+    type_text y
+    press Return
+    wait_for_text load 'load the picture from a file\?\(y,n\)$'
+    type_text n
+    press Return
+    wait_for_text rules 'existence interval of the life of the goods'
+    for answer in "2 3" "3 3" 8 "2 3" "3 3" 8; do
+        type_text "$answer"
+        press Return
+    done
+    for _ in $(seq 100); do
+        screenshot editor
+        [ "$(pixel editor 1 1)" = FFFF55 ] && return
+        sleep 0.1
+    done
+    fail "the editor did not open"
+}

@@ -31,10 +31,14 @@ std::optional<AnimationFormat> animationFormatFor(std::string_view path) {
 
 AnimationRecorder::AnimationRecorder(AnimationOptions options)
     : options_(std::move(options)), geometry_(frameGeometry(options_.crop, options_.scale)) {
-    options_.framesPerSecond = std::clamp(options_.framesPerSecond, 1, MaxFramesPerSecond);
+    setFramesPerSecond(options_.framesPerSecond);
 }
 
 AnimationRecorder::~AnimationRecorder() = default;
+
+void AnimationRecorder::setFramesPerSecond(int framesPerSecond) {
+    options_.framesPerSecond = std::clamp(framesPerSecond, 1, MaxFramesPerSecond);
+}
 
 bool AnimationRecorder::open() {
     const auto format = animationFormatFor(options_.path);
@@ -76,6 +80,12 @@ bool AnimationRecorder::finish() {
         encoder_.reset();
     }
     return out_.commit();
+}
+
+void AnimationRecorder::abandon() {
+    finished_ = true;
+    encoder_.reset();
+    out_.abandon();
 }
 
 }  // namespace morv::platform::capture

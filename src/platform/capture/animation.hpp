@@ -54,12 +54,17 @@ class AnimationRecorder {
     // Creates the temporary file; false with why() set when it cannot be.
     bool open();
 
+    // The rate, when it is known only once the front end is; before the first frame.
+    void setFramesPerSecond(int framesPerSecond);
+
     // A whole 640 x 480 screen of colour numbers.
     void addScreen(const std::uint8_t* screen);
 
     // Completes the file and gives it its name. False with why() set when a
     // write failed; the target is then left as it was.
     bool finish();
+    // Removes the temporary; the target stays as it was.
+    void abandon();
 
     long framesWritten() const { return frames_; }
     const std::string& why() const { return out_.why(); }

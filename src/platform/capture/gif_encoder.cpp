@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/capture/animation.hpp"
@@ -83,7 +84,7 @@ class GifEncoder final : public AnimationEncoder {
         const int transparent =
             previous_.empty() ? NO_TRANSPARENT_COLOR : unusedColour(frame, changed);
         check(putFrame(frame, changed, delay, transparent));
-        previous_ = frame;
+        keepRectangle(frame, changed);
     }
 
     void finish() override {
@@ -114,17 +115,30 @@ class GifEncoder final : public AnimationEncoder {
                EGifPutExtensionTrailer(gif_) == GIF_OK;
     }
 
-    std::uint8_t at(const std::vector<std::uint8_t>& frame, int x, int y) const {
-        return frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                     static_cast<std::size_t>(x)];
+    const std::uint8_t* row(const std::vector<std::uint8_t>& frame, int y) const {
+        return frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    }
+
+    // Only the changed rectangle differs from the picture before.
+    void keepRectangle(const std::vector<std::uint8_t>& frame, const Rectangle& r) {
+        if (previous_.size() != frame.size()) {
+            previous_ = frame;
+            return;
+        }
+        for (int y = r.top; y <= r.bottom; ++y) {
+            std::copy(row(frame, y) + r.left, row(frame, y) + r.right + 1,
+                      previous_.begin() + (row(previous_, y) - previous_.data()) + r.left);
+        }
     }
 
     Rectangle changedRectangle(const std::vector<std::uint8_t>& frame) const {
         Rectangle r{width_, height_, -1, -1};
         for (int y = 0; y < height_; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-            const auto now = frame.begin() + static_cast<std::ptrdiff_t>(row);
-            const auto before = previous_.begin() + static_cast<std::ptrdiff_t>(row);
+            const std::uint8_t* now = row(frame, y);
+            const std::uint8_t* before = row(previous_, y);
+            if (std::memcmp(now, before, static_cast<std::size_t>(width_)) == 0) {
+                continue;
+            }
             const auto [first, firstBefore] = std::mismatch(now, now + width_, before);
             if (first == now + width_) {
                 continue;
@@ -146,11 +160,10 @@ class GifEncoder final : public AnimationEncoder {
     int unusedColour(const std::vector<std::uint8_t>& frame, const Rectangle& r) const {
         std::array<bool, 256> used{};
         for (int y = r.top; y <= r.bottom; ++y) {
+            const std::uint8_t* now = row(frame, y);
+            const std::uint8_t* before = row(previous_, y);
             for (int x = r.left; x <= r.right; ++x) {
-                const std::uint8_t now = at(frame, x, y);
-                if (now != at(previous_, x, y)) {
-                    used[now] = true;
-                }
+                used[now[x]] |= now[x] != before[x];
             }
         }
         for (int colour = 0; colour < PaletteSize; ++colour) {
@@ -177,12 +190,14 @@ class GifEncoder final : public AnimationEncoder {
             return false;
         }
         line_.resize(static_cast<std::size_t>(width));
+        const bool withTransparency = transparent != NO_TRANSPARENT_COLOR;
+        const auto unchanged = static_cast<GifPixelType>(withTransparency ? transparent : 0);
         for (int y = r.top; y <= r.bottom; ++y) {
-            for (int x = r.left; x <= r.right; ++x) {
-                const std::uint8_t now = at(frame, x, y);
-                const bool keep = transparent != NO_TRANSPARENT_COLOR && now == at(previous_, x, y);
-                line_[static_cast<std::size_t>(x - r.left)] =
-                    keep ? static_cast<GifPixelType>(transparent) : now;
+            const std::uint8_t* now = row(frame, y) + r.left;
+            const std::uint8_t* before = row(previous_, y) + r.left;
+            for (int x = 0; x < width; ++x) {
+                line_[static_cast<std::size_t>(x)] =
+                    withTransparency && now[x] == before[x] ? unchanged : now[x];
             }
             if (EGifPutLine(gif_, line_.data(), width) != GIF_OK) {
                 return false;

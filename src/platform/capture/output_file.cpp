@@ -1,5 +1,6 @@
 #include "platform/capture/output_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ bool OutputFile::open(const std::string& target) {
     abandon();
     target_ = target;
     failure_.clear();
+    // A folder of that name would refuse the rename only at the end of the run.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        failure_ = std::strerror(EISDIR);
+        return false;
+    }
     descriptor_ = createTemporaryBeside(target, temporary_);
     if (descriptor_ < 0) {
         failure_ = std::strerror(errno);

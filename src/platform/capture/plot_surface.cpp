@@ -26,11 +26,6 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
 
 }  // namespace
 
-void releaseFontCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-}
-
 std::optional<PlotFormat> plotFormatFor(std::string_view path) {
     if (endsWithNoCase(path, ".png")) {
         return PlotFormat::Png;
@@ -99,6 +94,11 @@ bool PlotSurface::finish(std::string& why) {
         return false;
     }
     return true;
+}
+
+void releasePlotResources() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace morv::platform::capture

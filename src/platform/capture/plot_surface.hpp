@@ -47,9 +47,9 @@ class PlotSurface {
     cairo_t* cairo_ = nullptr;
 };
 
-// Gives back the font caches cairo and fontconfig keep for the life of the
-// process, once no surface is left; a later drawing builds them again. Called
-// when a command has drawn its last, so that leak checkers see only our memory.
-void releaseFontCaches();
+// Gives back the font caches that cairo and fontconfig keep for the whole
+// process (which leak checkers report otherwise). Only once no surface is left,
+// as the program ends; a surface made afterwards starts them again.
+void releasePlotResources();
 
 }  // namespace morv::platform::capture

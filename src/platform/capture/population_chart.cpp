@@ -80,6 +80,12 @@ struct Scale {
     double operator()(double v) const { return from + (v - low) / (high - low) * (to - from); }
 };
 
+void strokeLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+}
+
 void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
     const Ticks xTicks = niceTicks(x.low, x.high, 8);
     const Ticks yTicks = niceTicks(y.low, y.high, 6);
@@ -89,26 +95,18 @@ void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
         const double value = yTicks.first + i * yTicks.step;
         const double py = std::round(y(value)) + 0.5;
         cairo_set_source_rgb(cr, 0.25, 0.25, 0.85);
-        cairo_move_to(cr, Left, py);
-        cairo_line_to(cr, Right, py);
-        cairo_stroke(cr);
+        strokeLine(cr, Left, py, Right, py);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, Left - 6, py);
-        cairo_line_to(cr, Left, py);
-        cairo_stroke(cr);
+        strokeLine(cr, Left - 6, py, Left, py);
         text(cr, number(value), Left - 10, py, 1, 0.5);
     }
     for (int i = 0; i < xTicks.count; ++i) {
         const double value = xTicks.first + i * xTicks.step;
         const double px = std::round(x(value)) + 0.5;
         cairo_set_source_rgb(cr, 0.25, 0.25, 0.85);
-        cairo_move_to(cr, px, Top);
-        cairo_line_to(cr, px, Bottom);
-        cairo_stroke(cr);
+        strokeLine(cr, px, Top, px, Bottom);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, px, Bottom);
-        cairo_line_to(cr, px, Bottom + 6);
-        cairo_stroke(cr);
+        strokeLine(cr, px, Bottom, px, Bottom + 6);
         text(cr, number(value), px, Bottom + 10, 0.5, 0);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <vector>
+
+#include "platform/pc/descriptor_output.hpp"
 
 namespace morv::platform::capture {
 
@@ -35,6 +39,12 @@ std::string columnName(std::size_t index) {
 }
 
 }  // namespace
+
+GenerationStats statsOf(std::int64_t generation, const GenerationCounts& counts) {
+    return GenerationStats{generation,           counts.goods,        counts.bads,
+                           counts.militaryGoods, counts.militaryBads, counts.battleSites,
+                           counts.strengthBonus, counts.cellsChanged};
+}
 
 std::string statsLine(const GenerationStats& stats) {
     std::string line;
@@ -119,26 +129,29 @@ std::variant<StatsTable, StatsProblem> parseStats(std::string_view text) {
 
 StatsRecorder::StatsRecorder(std::string path) : path_(std::move(path)) {}
 
-bool StatsRecorder::open(std::string_view rules) {
-    if (path_ != "-" && !out_.open(path_)) {
-        return false;
+bool StatsRecorder::open() {
+    return path_ == "-" || out_.open(path_);
+}
+
+void StatsRecorder::begin(std::string_view rules) {
+    if (!begun_ && !finished_) {
+        begun_ = true;
+        write(statsPreamble(rules));
     }
-    write(statsPreamble(rules));
-    return true;
 }
 
 void StatsRecorder::write(const std::string& text) {
     pending_ += text;
     if (path_ == "-") {
-        // A reader on a pipe sees each generation as it is made.
-        std::size_t done = 0;
-        while (done < pending_.size()) {
-            const ssize_t n =
-                ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
-            if (n <= 0) {
-                break;
+        // A reader on a pipe sees each generation as it is made. One that went
+        // away ends the run by its signal and is told nothing; another failure
+        // (a full disk behind a redirection) is told at the end, like a file's.
+        if (!out_.failed() && !readerGone_ && !writeAll(STDOUT_FILENO, pending_)) {
+            if (errno == EPIPE) {
+                readerGone_ = true;
+            } else {
+                out_.fail(std::strerror(errno));
             }
-            done += static_cast<std::size_t>(n);
         }
         pending_.clear();
     } else if (pending_.size() >= WriteChunk) {
@@ -149,19 +162,27 @@ void StatsRecorder::write(const std::string& text) {
 
 void StatsRecorder::add(const GenerationStats& stats) {
     if (!finished_) {
+        begin("");
         write(statsLine(stats));
+        ++lines_;
     }
 }
 
 bool StatsRecorder::finish() {
     if (finished_ || path_ == "-") {
         finished_ = true;
-        return true;
+        return !out_.failed();
     }
     finished_ = true;
     out_.write(pending_);
     pending_.clear();
     return out_.commit();
+}
+
+void StatsRecorder::abandon() {
+    finished_ = true;
+    pending_.clear();
+    out_.abandon();
 }
 
 }  // namespace morv::platform::capture

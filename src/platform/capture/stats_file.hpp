@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/capture/output_file.hpp"
+#include "platform/pc/frame.hpp"
 
 namespace morv::platform::capture {
 
@@ -28,6 +29,8 @@ struct GenerationStats {
 constexpr std::string_view StatsHeader =
     "generation,goods,bads,military_goods,military_bads,battle_sites,strength_bonus,cells_changed";
 constexpr std::string_view RulesCommentStart = "# rules: ";
+
+GenerationStats statsOf(std::int64_t generation, const GenerationCounts& counts);
 
 std::string statsLine(const GenerationStats& stats);  // with its line end
 std::string statsPreamble(std::string_view rules);    // the comment and the header lines
@@ -51,9 +54,14 @@ std::variant<StatsTable, StatsProblem> parseStats(std::string_view text);
 class StatsRecorder {
   public:
     explicit StatsRecorder(std::string path);
-    bool open(std::string_view rules);  // false with why() set
+    bool open();  // creates the file (or its temporary); false with why() set
+    // The comment line naming the rules and the header; added by the first
+    // line otherwise, with no rules named.
+    void begin(std::string_view rules);
     void add(const GenerationStats& stats);
-    bool finish();  // false with why() set
+    long lines() const { return lines_; }
+    bool finish();   // false with why() set
+    void abandon();  // removes the temporary; the target stays as it was
     const std::string& why() const { return out_.why(); }
     const std::string& path() const { return path_; }
 
@@ -63,7 +71,10 @@ class StatsRecorder {
     std::string path_;
     OutputFile out_;
     std::string pending_;
+    bool begun_ = false;
     bool finished_ = false;
+    bool readerGone_ = false;  // standard output's pipe has no reader any more
+    long lines_ = 0;
 };
 
 }  // namespace morv::platform::capture

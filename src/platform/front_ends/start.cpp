@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/capture/run_recorders.hpp"
 #include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
@@ -69,7 +70,9 @@ void addRecorder(std::unique_ptr<FrameObserver> recorder) {
     recorders().push_back(std::move(recorder));
 }
 
-void startRecorders(const PlatformOptions& options) {
+// Answers the animation recorder, if one was asked for: its rate waits for the
+// front end.
+capture::AnimationFrameRecorder* startRecorders(const PlatformOptions& options) {
     if (!options.audioFile.empty()) {
         auto speaker = std::make_unique<capture::SpeakerRecorder>(options.audioFile);
         if (!speaker->recording()) {
@@ -81,6 +84,30 @@ void startRecorders(const PlatformOptions& options) {
     if (!options.screenshotFile.empty()) {
         addRecorder(std::make_unique<capture::ScreenshotRecorder>(options.screenshotFile));
     }
+    const capture::RecordingOptions& recording = options.recording;
+    std::string why;
+    capture::AnimationFrameRecorder* animationRecorder = nullptr;
+    if (!recording.animationFile.empty()) {
+        auto animation = std::make_unique<capture::AnimationFrameRecorder>(
+            capture::AnimationOptions{recording.animationFile, recording.crop, recording.scale});
+        if (!animation->open(why)) {
+            writeStandardError("morv: cannot create the recording " + recording.animationFile +
+                               ": " + why);
+            Halt(1);
+        }
+        animationRecorder = animation.get();
+        addRecorder(std::move(animation));
+    }
+    if (!recording.statsFile.empty()) {
+        auto stats = std::make_unique<capture::StatsFrameRecorder>(recording.statsFile);
+        if (!stats->open(why)) {
+            writeStandardError("morv: cannot create the statistics " + recording.statsFile + ": " +
+                               why);
+            Halt(1);
+        }
+        addRecorder(std::move(stats));
+    }
+    return animationRecorder;
 }
 
 void writeRuntimeErrorLine(const std::string& line) {
@@ -103,8 +130,14 @@ void startPlatform(const PlatformOptions& given) {
     }
     setFontDirectory(options.fontDirectory);
     setRuntimeErrorWriter(writeRuntimeErrorLine);
-    startRecorders(options);
+    capture::AnimationFrameRecorder* animation = startRecorders(options);
     setFrontEnd(frontEndFor(options));
+    // A front end that watches the run paces it at --speed, which the
+    // animation then keeps; an unpaced run is shown at the default rate.
+    if (animation != nullptr) {
+        animation->setFramesPerSecond(capture::animationRate(options.recording.framesPerSecond,
+                                                             runIsWatched() ? options.speed : 0));
+    }
     // The recordings are complete before the window waits for its last key.
     addExitHook([] {
         observers::programEnding();

@@ -3,6 +3,7 @@
 // end and the recorders are built here, each handed its options.
 #include <string>
 
+#include "platform/capture/recording_options.hpp"
 #include "platform/front_ends/run_status.hpp"
 #include "platform/pc/font.hpp"
 
@@ -17,6 +18,7 @@ struct PlatformOptions {
     bool mute = false;
     int speed = DefaultSpeed;  // generations a second on a screen, or MaxSpeed
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
+    capture::RecordingOptions recording;  // the animation and the statistics of the run
 };
 
 // Starts the console, keyboard, speaker, the chosen front end and the recorders

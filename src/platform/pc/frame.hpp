@@ -9,6 +9,7 @@
 // (graphics mode left, the speaker's tone and time, the end of the program).
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/pc/screen.hpp"
 
@@ -45,6 +46,8 @@ struct FrameInfo {
     bool runStarts = false;
     GenerationCounts counts;  // all 0 unless counted
     bool counted = false;     // someone wanted the counts of this frame (frameCountsWanted())
+    // The rule set in words, on the starting picture's frame when it is counted.
+    std::string rules = {};
 
     friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };

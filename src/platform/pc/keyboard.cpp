@@ -79,6 +79,25 @@ bool terminationPending() {
     return terminationSignal != 0;
 }
 
+namespace {
+
+extern "C" void onBatchSignal(int signalNumber) {
+    if (terminationSignal != 0) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+        return;
+    }
+    terminationSignal = signalNumber;
+}
+
+}  // namespace
+
+void endInOrderOnSignals() {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        std::signal(signalNumber, onBatchSignal);
+    }
+}
+
 bool breakPending() {
     return breakFlag != 0 || terminationSignal != 0;
 }

@@ -42,6 +42,12 @@ void pushCtrlBreak();
 void requestTermination(int signalNumber);
 bool terminationPending();
 
+// For a run that holds no terminal (morv step): SIGINT, SIGTERM, SIGHUP and
+// SIGPIPE (the reader of standard output went away) become termination
+// requests, so that the exit hooks finish the files before the program dies by
+// the signal; a second one while the first waits ends at once.
+void endInOrderOnSignals();
+
 // No key will ever come again (standard input ended, the window closed): a
 // program that needs one then ends as Ctrl-Break does.
 void endOfInput();
