@@ -70,7 +70,14 @@ constexpr std::string_view HelpText =
     "  step                     runs --generations N of the picture file IN, writes OUT;\n"
     "                           --no-insurrection turns that rule off; --every K records\n"
     "                           every Kth generation and the last\n"
-    "  chart                    the populations of a --stats file as a PNG or SVG chart\n";
+    "  chart                    the populations of a --stats file as a PNG or SVG chart\n"
+    "  sweep                    many rule sets on every core, one CSV row per run with its\n"
+    "                           outcome, period and populations (sweep --help: its options)\n"
+    "  sweep-merge              joins the tables of the parts of one sweep in run order\n"
+    "  sweep-start              a row's starting field as a picture file, and the step\n"
+    "                           command that reproduces the row\n"
+    "  sweep-map                a PNG or SVG map of the outcomes over two rule numbers,\n"
+    "                           --x and --y; --fix RULE=VALUE keeps only those rows\n";
 
 // One of the recording options at arguments[i] (taking its value, which moves
 // i on). Returns false when arguments[i] is none of them; problem is filled
