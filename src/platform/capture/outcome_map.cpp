@@ -36,22 +36,6 @@ constexpr double Right = MapWidth - LegendWidth;
 constexpr double PalestMix = 0.75;  // how far a share near nothing fades to white
 constexpr double SmallestLabelledCell = 34;
 
-void setFont(cairo_t* cr, double size, bool bold = false) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-}
-
-// Text placed by a point and where that point lies on it (0 left or top, 0.5
-// centre, 1 right or bottom).
-void text(cairo_t* cr, const std::string& words, double x, double y, double alongX, double alongY) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, words.c_str(), &extents);
-    cairo_move_to(cr, x - extents.x_bearing - extents.width * alongX,
-                  y - extents.y_bearing - extents.height * alongY);
-    cairo_show_text(cr, words.c_str());
-}
-
 Colour faded(const Colour& c, double share) {
     const double white = PalestMix * (1.0 - share);
     return Colour{c.r + (1 - c.r) * white, c.g + (1 - c.g) * white, c.b + (1 - c.b) * white};
@@ -60,24 +44,24 @@ Colour faded(const Colour& c, double share) {
 void drawLegend(cairo_t* cr, const OutcomeMap& map) {
     const double x = Right + 30;
     double y = Top;
-    setFont(cr, 14, true);
+    setPlotFont(cr, 14, true);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, "most runs end", x, y, 0, 0);
+    placeText(cr, "most runs end", x, y, 0, 0);
     y += 28;
-    setFont(cr, 13);
+    setPlotFont(cr, 13);
     for (std::size_t i = 0; i < map.categories.size() && i < CategoryColours.size(); ++i) {
         const Colour& c = CategoryColours[i];
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         cairo_rectangle(cr, x, y, 22, 16);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        text(cr, map.categories[i], x + 32, y + 8, 0, 0.5);
+        placeText(cr, map.categories[i], x + 32, y + 8, 0, 0.5);
         y += 26;
     }
     y += 14;
-    setFont(cr, 12);
-    text(cr, "paler: a smaller majority;", x, y, 0, 0);
-    text(cr, "the number is its share", x, y + 17, 0, 0);
+    setPlotFont(cr, 12);
+    placeText(cr, "paler: a smaller majority;", x, y, 0, 0);
+    placeText(cr, "the number is its share", x, y + 17, 0, 0);
     // The fading scale itself, from a bare majority to all runs.
     y += 44;
     for (int step = 0; step < 5; ++step) {
@@ -87,8 +71,8 @@ void drawLegend(cairo_t* cr, const OutcomeMap& map) {
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, "20%", x, y + 20, 0, 0);
-    text(cr, "100%", x + 150, y + 20, 1, 0);
+    placeText(cr, "20%", x, y + 20, 0, 0);
+    placeText(cr, "100%", x + 150, y + 20, 1, 0);
 }
 
 }  // namespace
@@ -131,11 +115,11 @@ bool drawOutcomeMap(const OutcomeMap& map, const std::string& path, std::string&
     };
     const double gridBottom = Top + side * static_cast<double>(ys.size());
 
-    setFont(cr, 18, true);
+    setPlotFont(cr, 18, true);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, "Outcomes by " + map.xName + " and " + map.yName, Left, 24, 0, 0);
-    setFont(cr, 13);
-    text(cr, map.note, Left, 52, 0, 0);
+    placeText(cr, "Outcomes by " + map.xName + " and " + map.yName, Left, 24, 0, 0);
+    setPlotFont(cr, 13);
+    placeText(cr, map.note, Left, 52, 0, 0);
 
     for (const auto& cell : map.cells) {
         const Majority m = majorityOf(cell.counts);
@@ -148,9 +132,9 @@ bool drawOutcomeMap(const OutcomeMap& map, const std::string& path, std::string&
         if (side >= SmallestLabelledCell) {
             char label[8];
             std::snprintf(label, sizeof label, "%d", static_cast<int>(std::lround(m.share * 100)));
-            setFont(cr, std::min(14.0, side / 3));
+            setPlotFont(cr, std::min(14.0, side / 3));
             cairo_set_source_rgb(cr, 0, 0, 0);
-            text(cr, label, px + side / 2, py + side / 2, 0.5, 0.5);
+            placeText(cr, label, px + side / 2, py + side / 2, 0.5, 0.5);
         }
     }
     // Thin white lines between the cells, then the frame.
@@ -171,26 +155,28 @@ bool drawOutcomeMap(const OutcomeMap& map, const std::string& path, std::string&
                     side * static_cast<double>(ys.size()) + 1);
     cairo_stroke(cr);
 
-    setFont(cr, 13);
+    setPlotFont(cr, 13);
     const std::size_t labelEvery = side >= 14 ? 1 : static_cast<std::size_t>(std::ceil(14 / side));
     std::size_t i = 0;
     for (const int v : xs) {
         if (i++ % labelEvery == 0) {
-            text(cr, std::to_string(v), Left + (column(v) + 0.5) * side, gridBottom + 8, 0.5, 0);
+            placeText(cr, std::to_string(v), Left + (column(v) + 0.5) * side, gridBottom + 8, 0.5,
+                      0);
         }
     }
     i = 0;
     for (const int v : ys) {
         if (i++ % labelEvery == 0) {
-            text(cr, std::to_string(v), Left - 8, gridBottom - (row(v) + 0.5) * side, 1, 0.5);
+            placeText(cr, std::to_string(v), Left - 8, gridBottom - (row(v) + 0.5) * side, 1, 0.5);
         }
     }
-    setFont(cr, 14);
-    text(cr, map.xName, Left + side * static_cast<double>(xs.size()) / 2, gridBottom + 34, 0.5, 0);
+    setPlotFont(cr, 14);
+    placeText(cr, map.xName, Left + side * static_cast<double>(xs.size()) / 2, gridBottom + 34, 0.5,
+              0);
     cairo_save(cr);
     cairo_translate(cr, 30, (Top + gridBottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    text(cr, map.yName, 0, 0, 0.5, 0.5);
+    placeText(cr, map.yName, 0, 0, 0.5, 0.5);
     cairo_restore(cr);
 
     drawLegend(cr, map);
