@@ -152,11 +152,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             commandLine.kind = CommandKind::Version;
             return commandLine;
         }
-        if (argument == "--headless" || argument == "--window") {
+        if (argument == "--headless" || argument == "--window" || argument == "--terminal") {
             const auto choice = argument == "--headless" ? platform::FrontEndChoice::Headless
-                                                         : platform::FrontEndChoice::Window;
+                                : argument == "--window" ? platform::FrontEndChoice::Window
+                                                         : platform::FrontEndChoice::Terminal;
             if (frontEndChosen && commandLine.platform.frontEnd != choice) {
-                return wrong("--headless and --window exclude each other");
+                return wrong("--headless, --window and --terminal exclude each other");
             }
             commandLine.platform.frontEnd = choice;
             frontEndChosen = true;
@@ -167,6 +168,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             }
             (argument == "--screenshot" ? commandLine.platform.screenshotFile
                                         : commandLine.platform.audioFile) = std::string(*file);
+        } else if (argument == "--terminal-graphics") {
+            const auto name = value();
+            const auto protocol =
+                name ? platform::terminal_graphics::protocolNamed(*name) : std::nullopt;
+            if (!protocol) {
+                return wrong("--terminal-graphics needs sixel, kitty, iterm or symbols");
+            }
+            commandLine.platform.terminalGraphics = protocol;
         } else if (argument == "--mute") {
             commandLine.platform.mute = true;
         } else if (argument == "--speed") {

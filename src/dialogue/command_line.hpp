@@ -31,8 +31,9 @@ struct CommandLine {
 };
 
 constexpr std::string_view Usage =
-    "usage: morv [--headless | --window] [--screenshot FILE] [--audio FILE] [--mute]\n"
-    "            [--speed N|max] [--pause-after N] [--random DENSITY[:SEED]]\n"
+    "usage: morv [--headless | --window | --terminal] [--terminal-graphics KIND]\n"
+    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max] [--pause-after N]\n"
+    "            [--random DENSITY[:SEED]]\n"
     "            [--record FILE.gif|FILE.webp [--record-crop field] [--record-scale N]\n"
     "             [--record-fps N]] [--stats FILE.csv]\n"
     "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
@@ -50,6 +51,10 @@ constexpr std::string_view HelpText =
     "\n"
     "  --headless               no window: text on standard output, keys from standard input\n"
     "  --window                 the PC screen in a window (exit code 1 without a display)\n"
+    "  --terminal               the PC screen in the terminal, graphics included (exit code 1\n"
+    "                           when standard input or output is not a terminal)\n"
+    "  --terminal-graphics KIND sixel, kitty, iterm (images) or symbols (half blocks) in the\n"
+    "                           terminal (default: asked of the environment and the terminal)\n"
     "  --screenshot FILE        the graphics screen as PNG each time graphics mode is left\n"
     "  --audio FILE             the speaker recorded as a WAV file\n"
     "  --mute                   no sound in the window\n"

@@ -71,6 +71,28 @@ TEST(CommandLine, RandomStartTakesADensityAndMaybeASeed) {
     }
 }
 
+TEST(CommandLine, TerminalAndItsGraphics) {
+    CommandLine c = parse({"--terminal"});
+    ASSERT_EQ(c.kind, CommandKind::Play) << c.problem;
+    EXPECT_EQ(c.platform.frontEnd, FrontEndChoice::Terminal);
+    EXPECT_EQ(c.platform.terminalGraphics, std::nullopt);
+    const std::vector<std::pair<std::string_view, platform::terminal_graphics::Protocol>> kinds{
+        {"sixel", platform::terminal_graphics::Protocol::Sixel},
+        {"kitty", platform::terminal_graphics::Protocol::Kitty},
+        {"iterm", platform::terminal_graphics::Protocol::Iterm},
+        {"symbols", platform::terminal_graphics::Protocol::Symbols},
+    };
+    for (const auto& [name, protocol] : kinds) {
+        c = parse({"--terminal-graphics", name, "--terminal"});
+        ASSERT_EQ(c.kind, CommandKind::Play) << c.problem;
+        EXPECT_EQ(c.platform.terminalGraphics, protocol) << name;
+    }
+    // Without --terminal it still holds for the terminal that the automatic choice may take.
+    c = parse({"--terminal-graphics", "symbols"});
+    EXPECT_EQ(c.platform.frontEnd, FrontEndChoice::Automatic);
+    EXPECT_EQ(c.platform.terminalGraphics, platform::terminal_graphics::Protocol::Symbols);
+}
+
 TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
     EXPECT_EQ(parse({"step", "--generations", "3", "a", "b"}).kind, CommandKind::Step);
     EXPECT_EQ(parse({"step"}).kind, CommandKind::Step);
@@ -121,6 +143,11 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--pause-after", "five"},
         {"--pause-after", "99999999999999999999999"},
         {"--headless", "extra"},
+        {"--terminal", "--headless"},
+        {"--window", "--terminal"},
+        {"--terminal-graphics"},
+        {"--terminal-graphics", "braille"},
+        {"--terminal-graphics", "Sixel"},
         {"--random"},
         {"--random", ""},
         {"--random", "1.5"},
@@ -182,9 +209,10 @@ TEST(CommandLine, WrongRecordingOptionsAreRefused) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (std::string_view option :
-         {"--headless", "--window", "--screenshot", "--audio", "--mute", "--speed", "--pause-after",
-          "--random", "step", "--help", "--version", "--record", "--record-crop", "--record-scale",
-          "--record-fps", "--stats", "--every", "chart"}) {
+         {"--headless", "--window", "--terminal", "--terminal-graphics", "--screenshot", "--audio",
+          "--mute", "--speed", "--pause-after", "--random", "step", "--help", "--version",
+          "--record", "--record-crop", "--record-scale", "--record-fps", "--stats", "--every",
+          "chart"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
 }

@@ -79,5 +79,43 @@ TEST_F(OutTextXYTest, TextIsClippedAtTheScreenEdges) {
     EXPECT_EQ(pixel(12, 3), 0);
 }
 
+TEST_F(OutTextXYTest, TheScreenKnowsWhichTextsAreStillOnIt) {
+    SetColor(15);
+    OutTextXY(100, 280, "Press 'q' to finish");
+    OutTextXY(100, 300, "Press '<insert>' to insert a good");
+    ASSERT_EQ(screen::graphTexts.size(), 2u);
+    EXPECT_EQ(screen::graphTexts[0].x, 100);
+    EXPECT_EQ(screen::graphTexts[0].y, 280);
+    EXPECT_EQ(screen::graphTexts[0].right, 100 + 8 * 19 - 1);
+    EXPECT_EQ(screen::graphTexts[0].bottom, 287);
+    EXPECT_EQ(screen::graphTexts[0].colour, 15);
+    EXPECT_EQ(screen::graphTexts[1].text, "Press '<insert>' to insert a good");
+
+    // Drawing beside a text leaves it; drawing on any of its pixels takes it away.
+    PutPixel(99, 285, 4);
+    PutPixel(100, 288, 4);
+    EXPECT_EQ(screen::graphTexts.size(), 2u);
+    PutPixel(251, 287, 4);
+    ASSERT_EQ(screen::graphTexts.size(), 1u);
+    EXPECT_EQ(screen::graphTexts[0].y, 300);
+
+    // A text written over another replaces it; a filled polygon over it erases it.
+    SetColor(14);
+    OutTextXY(104, 302, "x");
+    ASSERT_EQ(screen::graphTexts.size(), 1u);
+    EXPECT_EQ(screen::graphTexts[0].text, "x");
+    EXPECT_EQ(screen::graphTexts[0].colour, 14);
+    OutTextXY(40, 340, "The black units are the military bad units");
+    const PointType helpArea[4] = {{40, 270}, {600, 270}, {600, 320}, {40, 320}};
+    SetFillStyle(SolidFill, 0);
+    FillPoly(4, helpArea);
+    ASSERT_EQ(screen::graphTexts.size(), 1u);
+    EXPECT_EQ(screen::graphTexts[0].y, 340);
+
+    // Entering graphics mode again clears the screen and its texts.
+    SetGraphMode(GetGraphMode());
+    EXPECT_TRUE(screen::graphTexts.empty());
+}
+
 }  // namespace
 }  // namespace morv::platform

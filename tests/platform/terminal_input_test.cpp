@@ -301,6 +301,34 @@ TEST(InputParserState, AnyCutBetweenReadsGivesTheSameKeys) {
                         extended(15), extended(3), key(8), extended(60), key(0xc9), key('q')}));
 }
 
+// Mouse reports give no key; the wheel's notches are counted, with or without
+// modifiers, and every other report (presses, motion, the older forms' tail)
+// is dropped whole.
+TEST(InputParserState, MouseReportsCountTheWheelAndTypeNothing) {
+    const struct {
+        const char* bytes;
+        int notches;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"\x1b[<64;10;5M", 1, {}},
+        {"\x1b[<65;10;5M\x1b[<65;11;5M", -2, {}},
+        {"\x1b[<80;1;1M\x1b[<72;1;1M", 2, {}},  // with Ctrl, with Alt
+        {"\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<32;4;4M\x1b[<66;1;1M", 0, {}},
+        {"\x1b[<64;1;1m", 0, {}},  // the release form belongs to no wheel notch
+        {"a\x1b[<64;2;2Mb", 1, {key('a'), key('b')}},
+    };
+    for (const auto& c : cases) {
+        InputParser parser;
+        std::vector<Key> keys;
+        for (const char* b = c.bytes; *b != '\0'; ++b) {
+            parser.feed(static_cast<std::uint8_t>(*b), keys);
+        }
+        EXPECT_EQ(parser.takeWheelNotches(), c.notches) << c.bytes;
+        EXPECT_EQ(parser.takeWheelNotches(), 0);
+        EXPECT_EQ(describe(keys), describe(c.keys)) << c.bytes;
+    }
+}
+
 // Every character of code page 850 from 128 up goes out as UTF-8 and comes
 // back as itself; below 128 the bytes stay as they are.
 TEST(CodePage, EveryCharacterGoesOutAsUtf8AndComesBack) {

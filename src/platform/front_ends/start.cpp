@@ -10,6 +10,7 @@
 #include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
+#include "platform/front_ends/terminal_front_end.hpp"
 #include "platform/front_ends/window_front_end.hpp"
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
@@ -36,6 +37,7 @@ bool displayNamed() {
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
     std::string whyNot;
+    const TerminalOptions terminal{options.speed, options.terminalGraphics};
     switch (options.frontEnd) {
         case FrontEndChoice::Window:
             if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
@@ -43,12 +45,24 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
             }
             writeStandardError("morv: " + whyNot);
             Halt(1);
+        case FrontEndChoice::Terminal:
+            if (standardStreamsAreTerminals()) {
+                return openTerminalFrontEnd(terminal);
+            }
+            writeStandardError("morv: --terminal needs a terminal as standard input and output");
+            Halt(1);
         case FrontEndChoice::Automatic:
             if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
-            // Without a display named the terminal is the natural choice; with
-            // one, the user expected a window and learns why there is none.
+            if (standardStreamsAreTerminals()) {
+                // Without a display named the terminal is the natural choice;
+                // with one, the user expected a window and learns why there is none.
+                if (displayNamed()) {
+                    writeStandardError("morv: " + whyNot + "; running in the terminal");
+                }
+                return openTerminalFrontEnd(terminal);
+            }
             if (displayNamed()) {
                 writeStandardError("morv: " + whyNot + "; running headless");
             }

@@ -1,15 +1,17 @@
 #pragma once
 // Starting the platform services from the command line's choices: the front
 // end and the recorders are built here, each handed its options.
+#include <optional>
 #include <string>
 
 #include "platform/capture/recording_options.hpp"
 #include "platform/front_ends/run_status.hpp"
+#include "platform/front_ends/terminal_graphics.hpp"
 #include "platform/pc/font.hpp"
 
 namespace morv::platform {
 
-enum class FrontEndChoice { Automatic, Headless, Window };
+enum class FrontEndChoice { Automatic, Headless, Window, Terminal };
 
 struct PlatformOptions {
     FrontEndChoice frontEnd = FrontEndChoice::Automatic;
@@ -17,6 +19,7 @@ struct PlatformOptions {
     std::string audioFile;       // the speaker as a 16-bit mono WAV file
     bool mute = false;
     int speed = DefaultSpeed;  // generations a second on a screen, or MaxSpeed
+    std::optional<terminal_graphics::Protocol> terminalGraphics;  // else found out
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
     capture::RecordingOptions recording;  // the animation and the statistics of the run
 };

@@ -3,7 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
@@ -15,6 +18,12 @@ namespace {
 // The terminal as found, put back on every way out, signal handlers included.
 termios savedTerminal{};
 volatile std::sig_atomic_t rawTerminalFd = -1;
+
+// What a front end's screen needs to be put back; kept in plain storage, as a
+// signal handler writes it.
+char leaveBytes[255];
+volatile std::sig_atomic_t leaveLength = 0;
+volatile std::sig_atomic_t leaveFd = -1;
 
 // Ctrl-Break from outside; a second one while the first waits ends at once.
 void onInterrupt(int) {
@@ -106,7 +115,30 @@ int holds() {
     return liveHolds;
 }
 
+void setLeaveSequence(int fd, std::string_view bytes) {
+    leaveFd = -1;
+    const std::size_t length = std::min(bytes.size(), sizeof leaveBytes);
+    if (length > 0) {
+        std::memcpy(leaveBytes, bytes.data(), length);
+    }
+    leaveLength = static_cast<std::sig_atomic_t>(length);
+    leaveFd = fd;
+}
+
 void restore() {
+    const int screenFd = leaveFd;
+    if (screenFd >= 0) {
+        leaveFd = -1;
+        std::size_t written = 0;
+        const auto length = static_cast<std::size_t>(leaveLength);
+        while (written < length) {
+            const ssize_t n = ::write(screenFd, leaveBytes + written, length - written);
+            if (n <= 0 && errno != EINTR) {
+                break;
+            }
+            written += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    }
     const int fd = rawTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);

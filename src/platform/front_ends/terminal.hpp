@@ -2,6 +2,8 @@
 // The process's terminal and signals, shared by every front end that runs on a
 // terminal: raw mode for the keyboard, Ctrl+C as Ctrl-Break, SIGTERM and
 // SIGHUP as an orderly end, and the terminal put back on every way out.
+#include <string_view>
+
 namespace morv::platform::terminal {
 
 // A front end's hold on the terminal and the signals. The first hold takes
@@ -21,5 +23,10 @@ int holds();
 // Puts the terminal back as it was found, now; raw mode is not taken again.
 // Safe to call from a signal handler.
 void restore();
+
+// The bytes that put a front end's screen back as it was found (the main
+// screen, the cursor, the colours): restore() writes them to fd, once, before
+// it puts the modes back. An fd of -1 takes them away. At most 255 bytes.
+void setLeaveSequence(int fd, std::string_view bytes);
 
 }  // namespace morv::platform::terminal

@@ -245,7 +245,11 @@ void InputParser::ground(std::uint8_t byte, std::vector<Key>& keys) {
     }
 }
 
-void InputParser::finishCsi(std::uint8_t final, std::vector<Key>& keys) const {
+void InputParser::finishCsi(std::uint8_t final, std::vector<Key>& keys) {
+    if (parameters_.starts_with('<')) {
+        finishMouseReport(final);
+        return;
+    }
     const auto values = numbers(parameters_);
     if (!values || values->size() > 2) {
         return;
@@ -280,6 +284,21 @@ void InputParser::finishCsi(std::uint8_t final, std::vector<Key>& keys) const {
     }
 }
 
+void InputParser::finishMouseReport(std::uint8_t final) {
+    const auto values = numbers(parameters_.substr(1));
+    if (final != 'M' || !values || values->size() != 3) {
+        return;
+    }
+    // Buttons 64 and 65 are the wheel's two ways; Shift, Alt and Ctrl add 4, 8 and 16.
+    constexpr int ModifierBits = 4 | 8 | 16;
+    const int button = (*values)[0] & ~ModifierBits;
+    if (button == 64) {
+        ++wheelNotches_;
+    } else if (button == 65) {
+        --wheelNotches_;
+    }
+}
+
 void InputParser::finishSs3(std::uint8_t final, std::vector<Key>& keys) const {
     // Some terminals put the modifier parameter alone before the final: "ESC O 5 C".
     const auto values = numbers(parameters_);
@@ -304,6 +323,12 @@ void InputParser::flush(std::vector<Key>& keys) {
     parameters_.clear();
     utf8_.flush();
     afterCarriageReturn_ = false;
+}
+
+int InputParser::takeWheelNotches() {
+    const int notches = wheelNotches_;
+    wheelNotches_ = 0;
+    return notches;
 }
 
 bool InputParser::pending() const {

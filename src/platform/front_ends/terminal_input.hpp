@@ -20,7 +20,10 @@ namespace morv::platform::terminal {
 // - an escape sequence is taken whole: a known one gives its PC key (arrows
 //   also in application-cursor mode, Ctrl/Alt/Shift forms, F1..F12, Shift+Tab),
 //   an unknown one gives nothing;
-// - ESC followed by anything that starts no sequence is Esc, then that.
+// - ESC followed by anything that starts no sequence is Esc, then that;
+// - a mouse report in the SGR form ("ESC [ < b ; x ; y M", sent while a front
+//   end has mouse reporting on) gives no key; the wheel's notches in it are
+//   counted for takeWheelNotches.
 class InputParser {
   public:
     // One byte; the keys it completes are appended.
@@ -30,6 +33,9 @@ class InputParser {
     void flush(std::vector<Key>& keys);
     // Waiting for the rest of an escape sequence or of a character.
     bool pending() const;
+    // The wheel's notches since the last call: away from the user positive,
+    // towards the user negative.
+    int takeWheelNotches();
 
   private:
     enum class State { Ground, Escape, Csi, LinuxFunctionKey, Ss3 };
@@ -37,12 +43,14 @@ class InputParser {
     void ground(std::uint8_t byte, std::vector<Key>& keys);
     // Inside a sequence: false when the byte cannot belong to it.
     bool collect(std::uint8_t byte);
-    void finishCsi(std::uint8_t final, std::vector<Key>& keys) const;
+    void finishCsi(std::uint8_t final, std::vector<Key>& keys);
+    void finishMouseReport(std::uint8_t final);
     void finishSs3(std::uint8_t final, std::vector<Key>& keys) const;
 
     State state_ = State::Ground;
     std::string parameters_;  // parameter and intermediate bytes of the sequence
     bool afterCarriageReturn_ = false;
+    int wheelNotches_ = 0;
     codePage::Utf8Decoder utf8_;
 };
 

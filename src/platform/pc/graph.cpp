@@ -141,6 +141,7 @@ void resetSettings() {
 
 void enterGraphicsMode() {
     screen::framebuffer.fill(0);
+    screen::graphTexts.clear();
     resetSettings();
     screen::displayMode = screen::DisplayMode::Graphics;
     frontEnd().displayModeChanged();
@@ -181,6 +182,7 @@ std::int16_t GraphResult() {
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) {
     plot(x, y, static_cast<std::uint8_t>(colour & ColourMask));
+    screen::forgetTextsIn(x, y, x, y);
     frontEnd().graphicsDrawn();
 }
 
@@ -242,6 +244,7 @@ void PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::uint16_t 
             }
         }
     }
+    screen::forgetTextsIn(x, y, x + header[0], y + header[1]);
     frontEnd().graphicsDrawn();
 }
 
@@ -270,6 +273,11 @@ void FillPoly(std::uint16_t count, const PointType* points) {
         const PointType& to = points[(i + 1) % count];
         drawLine(from.x, from.y, to.x, to.y, settings.colour);
     }
+    const auto [left, right] = std::minmax_element(
+        points, points + count, [](const PointType& a, const PointType& b) { return a.x < b.x; });
+    const auto [top, bottom] = std::minmax_element(
+        points, points + count, [](const PointType& a, const PointType& b) { return a.y < b.y; });
+    screen::forgetTextsIn(left->x, top->y, right->x, bottom->y);
     frontEnd().graphicsDrawn();
 }
 
@@ -292,6 +300,11 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
             }
         }
         left += font.width;
+    }
+    if (!text.empty()) {
+        screen::forgetTextsIn(x, y, left - 1, y + font.height - 1);
+        screen::graphTexts.push_back(screen::GraphText{x, y, left - 1, y + font.height - 1,
+                                                       settings.colour, std::string(text)});
     }
     frontEnd().graphicsDrawn();
 }

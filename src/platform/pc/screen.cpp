@@ -70,6 +70,12 @@ void putText(std::string_view text) {
     }
 }
 
+void forgetTextsIn(int left, int top, int right, int bottom) {
+    std::erase_if(graphTexts, [&](const GraphText& text) {
+        return text.x <= right && left <= text.right && text.y <= bottom && top <= text.bottom;
+    });
+}
+
 void clearText() {
     textCells.fill(Blank);
     cursorColumn = 0;

@@ -3,7 +3,9 @@
 // and a 640 x 480 screen of 16 colours, one of them visible at a time.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace morv::platform::screen {
 
@@ -25,6 +27,23 @@ inline DisplayMode displayMode = DisplayMode::Text;
 
 // Colour numbers 0..15, row by row: pixel (x, y) is framebuffer[y * GraphWidth + x].
 inline std::array<std::uint8_t, GraphWidth * GraphHeight> framebuffer{};
+
+// A text that OutTextXY drew on the graphics screen and that nothing has drawn
+// over since: what a front end without pixels shows as text.
+struct GraphText {
+    int x = 0;  // the top-left pixel
+    int y = 0;
+    int right = 0;  // the last pixel column and row it covers
+    int bottom = 0;
+    std::uint8_t colour = 15;
+    std::string text;  // cp850
+};
+
+// The texts on the graphics screen, oldest first.
+inline std::vector<GraphText> graphTexts;
+
+// Drawing over the rectangle (corners included) takes the texts it touches away.
+void forgetTextsIn(int left, int top, int right, int bottom);
 
 // Characters of the text screen, row by row, in the PC's code page (cp850);
 // blank is ' '. The cursor is where the next character goes.
