@@ -1,7 +1,9 @@
 #include "dialogue/command_line.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/capture/animation.hpp"
 
@@ -20,17 +22,35 @@ std::optional<long> positiveNumber(std::string_view text) {
     return value;
 }
 
+// A decimal number in the forms std::from_chars reads. The browser build's
+// library lacks from_chars for floating point, so strtod reads it, once the
+// forms strtod takes beyond those (leading blanks, '+', hexadecimal) are refused.
+std::optional<double> decimalNumber(std::string_view text) {
+    constexpr std::string_view Blanks = " \t\n\v\f\r";
+    if (text.empty() || text.front() == '+' ||
+        Blanks.find(text.front()) != std::string_view::npos ||
+        text.find_first_of("xX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string terminated(text);
+    char* stop = nullptr;
+    const double value = std::strtod(terminated.c_str(), &stop);
+    if (stop != terminated.c_str() + terminated.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // "0.3" or "0.3:42": a density from 0 to 1, then a seed of up to 64 bits.
 std::optional<RandomStart> randomStartOf(std::string_view text) {
     RandomStart start;
     const std::size_t colon = text.find(':');
     const std::string_view density = text.substr(0, colon);
-    const char* end = density.data() + density.size();
-    const auto [stop, error] = std::from_chars(density.data(), end, start.density);
-    if (density.empty() || error != std::errc{} || stop != end || !(start.density >= 0.0) ||
-        start.density > 1.0) {
+    const std::optional<double> value = decimalNumber(density);
+    if (!value || !(*value >= 0.0) || *value > 1.0) {
         return std::nullopt;
     }
+    start.density = *value;
     start.densityText = std::string(density);
     if (colon != std::string_view::npos) {
         const std::string_view seed = text.substr(colon + 1);

@@ -196,10 +196,12 @@ void loadCells(const Picture& current, Plane& cells) {
 
 // What a cell state is worth in a tally, through a table of 16 bytes: the
 // state less '0' is the index, and every byte that is no state gets an index
-// with its top bit set, which the lookup turns into 0.
+// whose entry is 0 (a byte below '0' index 0, one above '4' at most 15). The
+// index stays below 16 because only x86's byte shuffle reads just the low four
+// bits of an index: Arm's, WebAssembly's and the emulated one give 0 for 16 and up.
 HWY_INLINE V stateIndex(V c) {
     const D d;
-    return hn::SaturatedAdd(hn::SaturatedSub(c, hn::Set(d, Empty)), hn::Set(d, 0x70));
+    return hn::Min(hn::SaturatedSub(c, hn::Set(d, Empty)), hn::Set(d, 15));
 }
 
 alignas(16) constexpr std::uint8_t PlainTallies[16] = {0, 1, 16};
@@ -209,10 +211,9 @@ alignas(16) constexpr std::uint8_t SupportBits[16] = {0, 0, 0, 1, 2};
 HWY_INLINE V lookUp(const std::uint8_t (&table)[16], V index) {
 #if HWY_TARGET == HWY_SCALAR
     // One lane: the table is read as an array.
-    const std::uint8_t i = hn::GetLane(index);
-    return hn::Set(D(), (i & 0x80) != 0 ? 0 : table[i & 0x0F]);
+    return hn::Set(D(), table[hn::GetLane(index)]);
 #else
-    return hn::TableLookupBytesOr0(hn::LoadDup128(D(), table), index);
+    return hn::TableLookupBytes(hn::LoadDup128(D(), table), index);
 #endif
 }
 
@@ -576,6 +577,7 @@ namespace morv::simulation {
 
 namespace {
 
+#if HWY_ARCH_X86
 // The features each instruction set's code was compiled for, as the
 // processor and the operating system report them.
 bool runsSse4() {
@@ -592,6 +594,7 @@ bool runsAvx3() {
     return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
 }
+#endif
 
 struct Candidate {
     bool (*runs)();
@@ -629,7 +632,9 @@ const Candidate Candidates[] = {
 // once, before main, and only read afterwards.
 struct Runnable {
     Runnable() {
+#if HWY_ARCH_X86
         __builtin_cpu_init();
+#endif
         for (const Candidate& candidate : Candidates) {
             if (candidate.runs()) {
                 list[count++] = candidate.implementation;

@@ -155,6 +155,9 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--random", "nan"},
         {"--random", "half"},
         {"--random", "30%"},
+        {"--random", " 0.3"},    // forms a C library's number reader would take
+        {"--random", "+0.3"},
+        {"--random", "0x0.8"},
         {"--random", ":42"},
         {"--random", "0.3:"},
         {"--random", "0.3:abc"},

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/capture/run_recorders.hpp"
-#include "platform/capture/screenshot.hpp"
 #include "platform/capture/speaker_recording.hpp"
+#if defined(__EMSCRIPTEN__)
+#include "platform/front_ends/browser_front_end.hpp"
+#else
+#include "platform/capture/screenshot.hpp"
 #include "platform/front_ends/headless_front_end.hpp"
 #include "platform/front_ends/terminal_front_end.hpp"
 #include "platform/front_ends/window_front_end.hpp"
+#endif
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
@@ -23,6 +27,7 @@ namespace morv::platform {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 bool displayNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -32,9 +37,14 @@ bool displayNamed() {
     }
     return false;
 }
+#endif
 
-// The one place that decides which front end a choice gets.
+// The one place that decides which front end a choice gets. In a browser the
+// page is the screen and the keyboard, whatever was asked.
 std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    return openBrowserFrontEnd({options.speed, options.mute, options.fontDirectory});
+#else
     const WindowOptions windowOptions{options.speed, options.mute, options.fontDirectory};
     std::string whyNot;
     const TerminalOptions terminal{options.speed, options.terminalGraphics};
@@ -71,6 +81,7 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
             break;
     }
     return std::make_unique<HeadlessFrontEnd>(STDIN_FILENO, STDOUT_FILENO);
+#endif
 }
 
 // The recorders live as long as the program; the exit hooks end them.
@@ -95,9 +106,11 @@ capture::AnimationFrameRecorder* startRecorders(const PlatformOptions& options) 
         }
         addRecorder(std::move(speaker));
     }
+#if !defined(__EMSCRIPTEN__)
     if (!options.screenshotFile.empty()) {
         addRecorder(std::make_unique<capture::ScreenshotRecorder>(options.screenshotFile));
     }
+#endif
     const capture::RecordingOptions& recording = options.recording;
     std::string why;
     capture::AnimationFrameRecorder* animationRecorder = nullptr;

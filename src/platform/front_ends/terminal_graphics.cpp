@@ -111,36 +111,6 @@ constexpr std::size_t KittyChunk = 4096;
 
 }  // namespace
 
-std::optional<Protocol> protocolNamed(std::string_view name) {
-    if (name == "sixel") {
-        return Protocol::Sixel;
-    }
-    if (name == "kitty") {
-        return Protocol::Kitty;
-    }
-    if (name == "iterm") {
-        return Protocol::Iterm;
-    }
-    if (name == "symbols") {
-        return Protocol::Symbols;
-    }
-    return std::nullopt;
-}
-
-const char* protocolName(Protocol protocol) {
-    switch (protocol) {
-        case Protocol::Sixel:
-            return "sixel";
-        case Protocol::Kitty:
-            return "kitty";
-        case Protocol::Iterm:
-            return "iterm";
-        case Protocol::Symbols:
-            break;
-    }
-    return "symbols";
-}
-
 Environment environmentNow() {
     Environment environment;
     environment.term = variable("TERM");

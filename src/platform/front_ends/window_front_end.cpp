@@ -30,8 +30,6 @@ namespace morv::platform {
 
 namespace {
 
-constexpr const char* FontFile = "cp850-8x16.psf.gz";
-constexpr double CursorPhaseMs = 266;  // on, then off, as a PC's text cursor blinks
 constexpr double DefaultRefreshHz = 60;
 constexpr int AudioSampleRate = 48000;
 constexpr int AudioBufferSamples = 256;  // about 5 ms: a note starts well within 30 ms
@@ -475,9 +473,7 @@ class WindowFrontEnd final : public FrontEnd {
 
     bool textMode() const { return showText_ || screen::displayMode == screen::DisplayMode::Text; }
 
-    bool cursorShown(double now) const {
-        return textMode() && static_cast<long long>(now / CursorPhaseMs) % 2 == 0;
-    }
+    bool cursorShown(double now) const { return textMode() && window::cursorBlinkOn(now); }
 
     // When the picture next needs attention: the next frame when something is
     // to be shown, the cursor's next blink in text mode.
@@ -485,7 +481,7 @@ class WindowFrontEnd final : public FrontEnd {
         double wake = dirty_ ? frames_.nextFrameMs : Never;
         if (textMode()) {
             const double now = nowMs();
-            wake = std::min(wake, (std::floor(now / CursorPhaseMs) + 1) * CursorPhaseMs);
+            wake = std::min(wake, window::nextCursorBlinkMs(now));
         }
         return wake;
     }
@@ -563,7 +559,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    const std::string fontPath = options.fontDirectory + "/" + FontFile;
+    const std::string fontPath = options.fontDirectory + "/" + TextScreenFontFile;
     std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font || font->width != 8 || font->height != 16 || font->glyphCount < 256) {
         whyNot = "cannot read the 8 x 16 console font " + fontPath;

@@ -61,6 +61,14 @@ Placement placePicture(int drawableWidth, int drawableHeight) {
     return placement;
 }
 
+bool cursorBlinkOn(double nowMs) {
+    return static_cast<long long>(nowMs / CursorPhaseMs) % 2 == 0;
+}
+
+double nextCursorBlinkMs(double nowMs) {
+    return (std::floor(nowMs / CursorPhaseMs) + 1) * CursorPhaseMs;
+}
+
 Size firstWindowSize(Size usableArea, FrameExtents frame) {
     const int width = usableArea.width - frame.left - frame.right;
     const int height = usableArea.height - frame.top - frame.bottom;

@@ -77,6 +77,11 @@ constexpr std::uint8_t TextColour = 7;
 // The cursor's lines within a 16-line character cell.
 constexpr int CursorFirstLine = 13;
 constexpr int CursorLastLine = 14;
+// The cursor blinks as a PC's text cursor: on, then off, this long each.
+constexpr double CursorPhaseMs = 266;
+// Whether the cursor is on at that time, and when it next changes.
+bool cursorBlinkOn(double nowMs);
+double nextCursorBlinkMs(double nowMs);
 
 // The picture of the screen model, 0xRRGGBB per pixel, row by row
 // (PictureWidth * PictureHeight entries).

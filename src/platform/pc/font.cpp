@@ -1,11 +1,9 @@
 #include "platform/pc/font.hpp"
 
-#include <zlib.h>
-
 #include <array>
 #include <cstddef>
-#include <memory>
-#include <type_traits>
+
+#include "platform/pc/font_file.hpp"
 
 namespace morv::platform {
 
@@ -20,31 +18,12 @@ constexpr std::size_t Psf2HeaderSize = 32;
 constexpr int MaxGlyphSide = 256;
 constexpr std::size_t MaxGlyphBytes = 16u << 20;
 
-struct GzCloser {
-    void operator()(gzFile file) const { gzclose(file); }
-};
-using GzFile = std::unique_ptr<std::remove_pointer_t<gzFile>, GzCloser>;
-
-// Reads exactly size bytes; false on an error or a short file.
-bool readExactly(gzFile file, std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned chunk = size > (1u << 20) ? (1u << 20) : static_cast<unsigned>(size);
-        const int got = gzread(file, data, chunk);
-        if (got <= 0) {
-            return false;
-        }
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-bool readGlyphs(gzFile file, PsfFont& font) {
+bool readGlyphs(FontFile& file, PsfFont& font) {
     if (font.width <= 0 || font.height <= 0 || font.width > MaxGlyphSide ||
         font.height > MaxGlyphSide || font.glyphCount <= 0) {
         return false;
@@ -55,12 +34,12 @@ bool readGlyphs(gzFile file, PsfFont& font) {
         return false;
     }
     font.glyphs.resize(glyphBytes * static_cast<std::size_t>(font.glyphCount));
-    return readExactly(file, font.glyphs.data(), font.glyphs.size());
+    return file.read(font.glyphs.data(), font.glyphs.size());
 }
 
-std::optional<PsfFont> readPsf1(gzFile file) {
+std::optional<PsfFont> readPsf1(FontFile& file) {
     std::array<std::uint8_t, 2> header{};  // mode, bytes per glyph
-    if (!readExactly(file, header.data(), header.size())) {
+    if (!file.read(header.data(), header.size())) {
         return std::nullopt;
     }
     PsfFont font;
@@ -73,9 +52,9 @@ std::optional<PsfFont> readPsf1(gzFile file) {
     return font;
 }
 
-std::optional<PsfFont> readPsf2(gzFile file) {
+std::optional<PsfFont> readPsf2(FontFile& file) {
     std::array<std::uint8_t, Psf2HeaderSize - Psf2Magic.size()> header{};
-    if (!readExactly(file, header.data(), header.size())) {
+    if (!file.read(header.data(), header.size())) {
         return std::nullopt;
     }
     // After the magic: version, header size, flags, glyph count, bytes per glyph, height, width.
@@ -89,7 +68,7 @@ std::optional<PsfFont> readPsf2(gzFile file) {
         return std::nullopt;
     }
     std::array<std::uint8_t, 4096> extension{};
-    if (!readExactly(file, extension.data(), headerSize - Psf2HeaderSize)) {
+    if (!file.read(extension.data(), headerSize - Psf2HeaderSize)) {
         return std::nullopt;
     }
     PsfFont font;
@@ -126,22 +105,21 @@ bool PsfFont::pixelSet(int glyph, int x, int y) const {
 }
 
 std::optional<PsfFont> readPsfFont(const std::string& path) {
-    // gzread passes a file that is not compressed through unchanged.
-    GzFile file(gzopen(path.c_str(), "rb"));
-    if (!file) {
+    FontFile file(path);
+    if (!file.isOpen()) {
         return std::nullopt;
     }
     std::array<std::uint8_t, 4> magic{};
-    if (!readExactly(file.get(), magic.data(), 2)) {
+    if (!file.read(magic.data(), 2)) {
         return std::nullopt;
     }
     if (magic[0] == Psf1Magic[0] && magic[1] == Psf1Magic[1]) {
-        return readPsf1(file.get());
+        return readPsf1(file);
     }
-    if (!readExactly(file.get(), magic.data() + 2, 2) || magic != Psf2Magic) {
+    if (!file.read(magic.data() + 2, 2) || magic != Psf2Magic) {
         return std::nullopt;
     }
-    return readPsf2(file.get());
+    return readPsf2(file);
 }
 
 }  // namespace morv::platform

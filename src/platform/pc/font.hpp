@@ -21,6 +21,11 @@ struct PsfFont {
 
 constexpr const char* DefaultFontDirectory = "/usr/share/consolefonts";
 
+// The fonts' files in that folder: cp850 in 8 x 8 for the text on the graphics
+// screen, in 8 x 16 for a shown text screen.
+extern const char* const GraphicsFontFile;
+extern const char* const TextScreenFontFile;
+
 // The folder of the PC console fonts that graphics and the window read; set as
 // the platform starts.
 const std::string& fontDirectory();

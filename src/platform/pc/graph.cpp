@@ -17,7 +17,6 @@ namespace morv::platform {
 
 namespace {
 
-constexpr const char* TextFontFile = "cp850-8x8.psf.gz";
 constexpr std::uint8_t ColourMask = 0x0F;
 constexpr std::size_t ImageHeaderBytes = 2 * sizeof(std::uint16_t);
 
@@ -162,7 +161,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
         lastResult = grInvalidMode;
         return;
     }
-    std::optional<PsfFont> font = readPsfFont(fontDirectory() + "/" + TextFontFile);
+    std::optional<PsfFont> font = readPsfFont(fontDirectory() + "/" + GraphicsFontFile);
     if (!font) {
         lastResult = grFileNotFound;
         return;

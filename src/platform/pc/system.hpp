@@ -37,6 +37,11 @@ void Read(TextFile& file, char& c);  // past the end: character 26, no error
 void Write(TextFile& file, char c);
 void Close(TextFile& file);
 
+// Asked by Reset when the file to read does not exist, before the open fails: a
+// front end that can fetch a file (the browser's file picker) may put it there.
+using MissingFileHandler = void (*)(const std::string& name);
+void setMissingFileHandler(MissingFileHandler handler);
+
 // One line for the user outside the screen (usage, why a window could not open).
 void writeStandardError(std::string_view text);
 

@@ -185,10 +185,23 @@ void Assign(TextFile& file, std::string_view name) {
     file.console = name.empty();
 }
 
+namespace {
+MissingFileHandler missingFileHandler = nullptr;
+}  // namespace
+
+void setMissingFileHandler(MissingFileHandler handler) {
+    missingFileHandler = handler;
+}
+
 void Reset(TextFile& file) {
     file.writing = false;
     if (file.console) {
         return;
+    }
+    struct stat before {};
+    if (missingFileHandler != nullptr && ::lstat(file.name.c_str(), &before) != 0 &&
+        errno == ENOENT) {
+        missingFileHandler(file.name);
     }
     file.stream = std::fopen(file.name.c_str(), "rb");
     if (file.stream == nullptr) {
