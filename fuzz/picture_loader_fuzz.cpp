@@ -19,7 +19,9 @@ namespace {
 using morv::persistence::FieldCellCount;
 using morv::simulation::FieldMax;
 using morv::simulation::Picture;
-using morv::simulation::ruleSet;
+using morv::simulation::RuleSet;
+
+RuleSet ruleSet;
 
 constexpr char Untouched = 'x';
 
@@ -32,6 +34,7 @@ bool stopHookRegistered = false;
 // throws instead, so the stop comes back here with its message.
 void interceptStops() {
     morv::platform::setRuntimeErrorWriter([](const std::string& line) { lastErrorLine = line; });
+    morv::platform::setStopWordsWriter([](const std::string&) {});
     if (!stopHookRegistered) {
         stopHookRegistered = true;
         morv::platform::addExitHook([] {
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lastErrorLine.clear();
     bool stopped = false;
     try {
-        morv::persistence::readPictureFile(inputPath(), picture);
+        morv::persistence::readPictureFile(inputPath(), picture, ruleSet);
     } catch (const StopIntercepted&) {
         stopped = true;
     }

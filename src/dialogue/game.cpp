@@ -12,6 +12,7 @@
 #include "platform/pc/frame.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/random_field.hpp"
@@ -65,6 +66,47 @@ void copyDrawingToNextPicture(simulation::World& world) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
             world.nextPicture(x, y) = world.currentPicture(x, y);
         }
+    }
+}
+
+// What the game holds that the user would lose at a stop: a loaded picture, or
+// one drawn in the editor (an empty field is nothing to keep).
+struct PictureInPlay {
+    bool loaded = false;
+    bool editing = false;
+    bool drawn = false;  // the editor ended with something on the field
+    // While the rule prompts run, the rules are half typed: the loaded ones count.
+    bool readingRules = false;
+    simulation::RuleSet rulesBefore{};
+};
+PictureInPlay inPlay;
+
+bool fieldIsEmpty(const simulation::Picture& p) {
+    for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
+        for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
+            if (p(x, y) != simulation::Empty) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Runs on a stop other than the normal end, after the stop's own lines.
+void keepPictureInPlay() {
+    // The editor draws into currentPicture; from then on nextPicture holds the
+    // generation last computed.
+    const simulation::Picture& p = inPlay.editing ? theWorld.currentPicture : theWorld.nextPicture;
+    const bool drawn = inPlay.editing ? !fieldIsEmpty(p) : inPlay.drawn;
+    if (!inPlay.loaded && !drawn) {
+        return;
+    }
+    const simulation::RuleSet& rules = inPlay.readingRules ? inPlay.rulesBefore : theWorld.ruleSet;
+    std::string whyNot;
+    if (auto path = persistence::keepForRecovery(p, rules, whyNot)) {
+        platform::writeStopWords("the picture is kept in '" + *path + "'");
+    } else {
+        platform::writeStopWords("the picture could not be kept: " + whyNot);
     }
 }
 
@@ -149,11 +191,14 @@ void startGraphics(bool pictureLoaded) {
         // Cells that never change are drawn by no generation.
         display::redrawWholePicture(theWorld.nextPicture);
     } else {
+        inPlay.editing = true;
         if (randomStart) {
             fillRandomStart(*randomStart);
         }
         display::editPicture(theWorld.currentPicture);
         copyDrawingToNextPicture(theWorld);
+        inPlay.drawn = !fieldIsEmpty(theWorld.currentPicture);
+        inPlay.editing = false;
     }
     display::blankHelpArea();
     display::drawRunLegend();
@@ -196,6 +241,8 @@ void readRuleSet() {
 
 void playGame() {
     simulation::World& world = theWorld;
+    inPlay = PictureInPlay{};
+    platform::setRescueHook(keepPictureInPlay);
     generationsShown = 0;
     platform::ClrScr();
     platform::WriteLn(Banner);
@@ -207,6 +254,7 @@ void playGame() {
     if (loadAnswer == 'y') {
         persistence::loadPicture(world.nextPicture, world.ruleSet);
         simulation::commitGeneration(world);
+        inPlay.loaded = true;
         if (askYesNo(Questions::ChangeOptions) != 'y') {
             optionsWanted = false;
         }
@@ -215,7 +263,10 @@ void playGame() {
         simulation::clearPicture(world.nextPicture);
     }
     if (optionsWanted) {
+        inPlay.rulesBefore = world.ruleSet;
+        inPlay.readingRules = true;
         readRuleSet();
+        inPlay.readingRules = false;
     }
 
     startGraphics(loadAnswer == 'y');
@@ -227,6 +278,8 @@ void playGame() {
         }
         display::restoreBoardScreen(world.nextPicture);
     }
+
+    platform::setRescueHook(nullptr);
 }
 
 }  // namespace morv::dialogue

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "persistence/picture_file.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
+#include "platform/front_ends/start.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
@@ -55,8 +57,13 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
     bool everyGiven = false;
     std::vector<std::string> files;
     const std::vector<std::string_view> all(argv, argv + argc);
+    std::set<std::string_view> optionsGiven;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
+        // A repeated option may be a typo for another: none is taken twice.
+        if (argument.starts_with("--") && !optionsGiven.insert(argument).second) {
+            return std::nullopt;
+        }
         std::size_t at = static_cast<std::size_t>(i);
         std::string problem;
         if (parseRecordingOption(all, at, arguments.recording, problem)) {
@@ -152,7 +159,6 @@ void openRecorders(const StepArguments& arguments) {
     }
     if (recorders.animation || recorders.stats) {
         platform::addExitHook([] { recorders.finish(); });
-        platform::keyboard::endInOrderOnSignals();
     }
 }
 
@@ -210,6 +216,9 @@ int runStepCommand(int argc, char** argv) {
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
+    // A signal ends the command between generations, or after a save that
+    // was already under way, as it ends the game.
+    const platform::CommandSignals signals;
     openRecorders(*arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
@@ -222,6 +231,7 @@ int runStepCommand(int argc, char** argv) {
     runGenerations(*world, *arguments);
     recorders.finish();
     persistence::writePictureFile(arguments->output, world->currentPicture, world->ruleSet);
+    platform::keyboard::checkBreak();
     return 0;
 }
 

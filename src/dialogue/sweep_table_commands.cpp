@@ -1,6 +1,7 @@
 #include "dialogue/sweep_table_commands.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "platform/batch/table_files.hpp"
 #include "platform/capture/outcome_map.hpp"
 #include "platform/capture/plot_surface.hpp"
+#include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
 
@@ -30,6 +32,11 @@ constexpr std::string_view MapUsage =
 
 void say(std::string_view command, std::string_view text) {
     platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
+}
+
+void sayCannotWrite(std::string_view command, const std::string& name,
+                    const platform::SafeFile& file) {
+    say(command, "cannot write " + name + ": " + std::strerror(file.error()));
 }
 
 // One table read row by row, its header checked first.
@@ -136,10 +143,9 @@ int runSweepMergeCommand(int argc, char** argv) {
         }
         inputs.push_back(std::move(input));
     }
-    platform::ReplacingFile out;
-    if (!out.open(output, problem) ||
-        !out.write(std::string(persistence::sweepHeader()) + "\n", problem)) {
-        say("sweep-merge", "cannot write " + problem);
+    platform::SafeFile out;
+    if (!out.open(output) || !out.write(std::string(persistence::sweepHeader()) + "\n")) {
+        sayCannotWrite("sweep-merge", output, out);
         return WriteFailureExitCode;
     }
     for (;;) {
@@ -169,13 +175,13 @@ int runSweepMergeCommand(int argc, char** argv) {
                 return DataExitCode;
             }
         }
-        if (!out.write(persistence::formatSweepRow(row), problem)) {
-            say("sweep-merge", "cannot write " + problem);
+        if (!out.write(persistence::formatSweepRow(row))) {
+            sayCannotWrite("sweep-merge", output, out);
             return WriteFailureExitCode;
         }
     }
-    if (!out.commit(problem)) {
-        say("sweep-merge", "cannot write " + problem);
+    if (!out.commit()) {
+        sayCannotWrite("sweep-merge", output, out);
         return WriteFailureExitCode;
     }
     return 0;
@@ -227,27 +233,11 @@ int runSweepStartCommand(int argc, char** argv) {
             return DataExitCode;
         }
     }
-    std::string picture;
-    picture.reserve(persistence::PictureFileSize);
-    for (int x = 0; x <= simulation::FieldMax; ++x) {
-        for (int y = 0; y <= simulation::FieldMax; ++y) {
-            picture += field(x, y);
-        }
-    }
-    const simulation::RuleSet stored = simulation::storedRuleSet(d.rules);
-    for (const std::int16_t value :
-         {stored.goodSurvivalMin, stored.goodSurvivalMax, stored.goodBirthMin, stored.goodBirthMax,
-          stored.goodMilitaryNeed}) {
-        picture += persistence::goodRuleCharacter(value);
-    }
-    for (const std::int16_t value :
-         {stored.badSurvivalMin, stored.badSurvivalMax, stored.badBirthMin, stored.badBirthMax,
-          stored.badMilitaryNeed}) {
-        picture += persistence::badRuleCharacter(value);
-    }
-    platform::ReplacingFile out;
-    if (!out.open(argv[3], problem) || !out.write(picture, problem) || !out.commit(problem)) {
-        say("sweep-start", "cannot write " + problem);
+    const std::string picture =
+        persistence::pictureFileBytes(field, simulation::storedRuleSet(d.rules));
+    platform::SafeFile out;
+    if (!out.open(argv[3]) || !out.write(picture) || !out.commit()) {
+        sayCannotWrite("sweep-start", argv[3], out);
         return WriteFailureExitCode;
     }
     platform::writeToStandardOutput(

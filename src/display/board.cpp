@@ -89,8 +89,9 @@ std::int16_t colourOfState(simulation::CellState state) {
 void openGraphicsScreen() {
     platform::DetectGraph(graphDriver, graphMode);
     platform::InitGraph(graphDriver, graphMode, GraphicsDriverPath);
-    if (platform::GraphResult() != platform::grOk) {
-        platform::Halt(1);
+    const std::int16_t result = platform::GraphResult();
+    if (result != platform::grOk) {
+        platform::stopWithWords(1, "cannot start graphics: " + platform::GraphErrorMsg(result));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "persistence/picture_file.hpp"
 
 #include <array>
+#include <string>
 
+#include "platform/pc/recovery_folder.hpp"
 #include "platform/pc/run_time.hpp"
 
 namespace morv::persistence {
@@ -46,6 +48,22 @@ std::string readFileName() {
     return name;
 }
 
+// A byte of the file that is no cell, in words: what it is, and where.
+std::string notAPictureFile(const std::string& name, int offset, char c) {
+    const int byte = code(c);
+    const std::string at = std::to_string(offset);
+    std::string what;
+    if (byte == 26) {  // also what reading past the end gives
+        what = "it ends at offset " + at + " (or holds byte 26 there)";
+    } else if (byte >= 33 && byte < 127) {
+        what = std::string("'") + c + "' at offset " + at + " is no cell character";
+    } else {
+        what = "byte " + std::to_string(byte) + " at offset " + at + " is no cell character";
+    }
+    return "'" + (name.empty() ? std::string("standard input") : name) +
+           "' is not a picture file: " + what;
+}
+
 }  // namespace
 
 char goodRuleCharacter(std::int16_t value) {
@@ -73,6 +91,28 @@ void writePictureFile(const std::string& name, const simulation::Picture& p, con
     platform::Close(pictureFile);
 }
 
+std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules) {
+    std::string bytes;
+    bytes.reserve(PictureFileSize);
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            bytes += p(x, y);
+        }
+    }
+    for (const std::int16_t* field : goodFields(rules)) {
+        bytes += goodRuleCharacter(*field);
+    }
+    for (const std::int16_t* field : badFields(rules)) {
+        bytes += badRuleCharacter(*field);
+    }
+    return bytes;
+}
+
+std::optional<std::string> keepForRecovery(const simulation::Picture& p,
+                                           const simulation::RuleSet& rules, std::string& whyNot) {
+    return platform::keepForRecovery(pictureFileBytes(p, rules), whyNot);
+}
+
 void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& rules) {
     platform::Assign(pictureFile, name);
     platform::Reset(pictureFile);
@@ -81,7 +121,8 @@ void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& r
             char c = 0;
             platform::Read(pictureFile, c);
             if (!isCellState(c)) {
-                platform::runtimeError(platform::RuntimeErrors::RangeError);
+                platform::runtimeError(platform::RuntimeErrors::RangeError,
+                                       notAPictureFile(name, x * (FieldMax + 1) + y, c));
             }
             p(x, y) = c;
         }

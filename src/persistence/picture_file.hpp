@@ -30,6 +30,14 @@ void writePictureFile(const std::string& name, const simulation::Picture& p,
                       const simulation::RuleSet& rules);
 void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
 
+// The whole file for p and the rule set, as writePictureFile writes it.
+std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules);
+
+// Keeps p with the rule set as a new picture file in the recovery folder; its
+// path, or nothing with whyNot in words. Never ends the program.
+std::optional<std::string> keepForRecovery(const simulation::Picture& p,
+                                           const simulation::RuleSet& rules, std::string& whyNot);
+
 // Fills the field of p from the bytes of a picture file, without the rule
 // characters and without stopping the program: returns the offset of the first
 // byte that is not a cell state (the end of a short file counts as one), or

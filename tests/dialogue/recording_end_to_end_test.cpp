@@ -1,6 +1,7 @@
 // Recording whole runs: the animation's frames against the screenshots of the
 // same generations, the statistics against the saved pictures, and the ways a
 // run can end.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -315,7 +316,11 @@ TEST_F(Recording, ARunTimeErrorStillLeavesTheWholeAnimation) {
     const auto result =
         run({"--pause-after", "2", "--record", "error.webp", "--stats", "s.csv"}, keys);
     EXPECT_EQ(result.exitCode, 3) << result.errors;
-    EXPECT_EQ(result.errors, "");
+    // The stop's own line and where the picture in play is kept; nothing of the recordings.
+    EXPECT_THAT(result.errors,
+                ::testing::StartsWith("morv: cannot open 'missing/picture.mor' for writing: No "
+                                      "such file or directory\nmorv: the picture is kept in '"));
+    EXPECT_THAT(result.errors, ::testing::Not(::testing::HasSubstr("could not be written")));
     const auto film = testing::decodeWebp(directory.file("error.webp"));
     ASSERT_TRUE(film.ok);
     EXPECT_EQ(film.frames.size(), 3u);
@@ -329,6 +334,7 @@ TEST_F(Recording, AGameEndedBeforeItsRunLeavesNoFileAndSaysSo) {
     const auto result = run({"--record", "early.gif", "--stats", "early.csv"}, "\x03");
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.errors,
+              "morv: stopped by Ctrl-Break\n"
               "morv: no generation was shown, so the recording early.gif was not written\n"
               "morv: no generation was shown, so the statistics early.csv were not written\n");
     EXPECT_EQ(directory.entries(), std::vector<std::string>{"start.mor"});
@@ -413,7 +419,7 @@ TEST_F(Recording, TheStepCommandRecordsAsTheGameShows) {
     EXPECT_EQ(std::get<platform::capture::StatsTable>(table).rows.size(), 11u);
 }
 
-TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndDiesByIt) {
+TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndEndsAsTheGameDoes) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         int output[2];
@@ -439,8 +445,14 @@ TEST_F(Recording, AStepRunEndedByASignalLeavesWholeFilesAndDiesByIt) {
         ::waitpid(child, &status, 0);
         readToEnd(output[0], statistics);
         ::close(output[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        // SIGINT is Ctrl-Break, as in the game: 255.
+        if (signalNumber == SIGINT) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 255);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), signalNumber);
+        }
         const auto film = testing::decodeGif(directory.file("long.gif"));
         ASSERT_TRUE(film.ok);
         const auto table = platform::capture::parseStats(statistics);

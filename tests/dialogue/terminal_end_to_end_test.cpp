@@ -410,12 +410,13 @@ TEST(TerminalEndToEnd, EveryWayOutLeavesTheTerminalAsFound) {
     };
     const std::vector<WayOut> waysOut{
         {"Ctrl+C at the title", false, 0, "C-c", 255, "Press <ENTER> to continue :"},
-        {"SIGINT in the editor", true, SIGINT, nullptr, 255, "create a bad military unit"},
+        // The last line is the stop's own, in words, where there is one.
+        {"SIGINT in the editor", true, SIGINT, nullptr, 255, "morv: stopped by Ctrl-Break"},
         {"SIGTERM in the editor", true, SIGTERM, nullptr, 128 + SIGTERM,
-         "create a bad military unit"},
-        {"SIGHUP in the editor", true, SIGHUP, nullptr, 128 + SIGHUP, "create a bad military unit"},
-        {"a run-time error", false, 0, nullptr, 106, "Runtime error 106 at"},
-        {"graphics that cannot start", true, 0, nullptr, 1, "create a bad military unit"},
+         "morv: stopped by SIGTERM"},
+        {"SIGHUP in the editor", true, SIGHUP, nullptr, 128 + SIGHUP, "morv: stopped by SIGHUP"},
+        {"a run-time error", false, 0, nullptr, 106, "morv: 'x' is not a valid number"},
+        {"graphics that cannot start", true, 0, nullptr, 1, "morv: cannot start graphics"},
     };
     for (const WayOut& way : waysOut) {
         SCOPED_TRACE(way.name);
@@ -453,6 +454,34 @@ TEST(TerminalEndToEnd, EveryWayOutLeavesTheTerminalAsFound) {
         }
         expectTerminalLeftAsFound(tmux, way.exitCode, way.lastLine);
     }
+}
+
+// Ctrl+Z stops the game with the terminal's own screen back and the cursor
+// shown; continued, the game's screen is drawn anew and the game goes on.
+TEST(TerminalEndToEnd, CtrlZSuspendsWithTheScreenAsFoundAndResumesDrawn) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    TmuxSession tmux(110, 60, gameCommand(directory, "", "--mute"));
+    ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << screenText(tmux.lastScreen());
+    std::ifstream pidFile(directory.path() / "pid");
+    int pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    tmux.keys({"C-z"});
+    for (int i = 0; i < 100 && tmux.format("#{alternate_on}") != "0"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0") << "the game's screen stayed while stopped";
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(tmux.waitForText("HAVE A GOOD FUN!")) << "not drawn anew";
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(std::string(Questions::Insurrection)));
+    tmux.keys({"C-c"});
+    expectTerminalLeftAsFound(tmux, 255, "morv: stopped by Ctrl-Break");
 }
 
 TEST(TerminalEndToEnd, TerminalAskedForWithoutATerminalEndsWithCodeOne) {

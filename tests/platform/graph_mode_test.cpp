@@ -176,7 +176,9 @@ TEST_F(ScreenshotTest, ScreenshotThatCannotBeWrittenIsReportedAndTheProgramGoesO
     RestoreCrtMode();
     const std::string errors = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(errors, "morv: the screenshot /nonexistent/morv/screen.png could not be written\n");
+    EXPECT_EQ(errors,
+              "morv: the screenshot '/nonexistent/morv/screen.png' could not be written: "
+              "No such file or directory\n");
     EXPECT_EQ(screen::displayMode, screen::DisplayMode::Text);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/sanitizer.hpp"
 
 namespace morv::platform {
 namespace {
@@ -203,9 +204,13 @@ TEST(TextFileErrors, NoPermissionEndsWithError5) {
     EXPECT_THAT(scratch.entries(), ElementsAre("locked"));
 }
 
-TEST(TextFileErrors, AWritableFileInAReadOnlyDirectoryIsStillOverwritten) {
+// Another user's file we may write, where the directory refuses a new entry
+// (read-only) or the rename over it (sticky, as /tmp): written where it is.
+class TextFileInPlace : public ::testing::TestWithParam<mode_t> {};
+
+TEST_P(TextFileInPlace, AWritableFileIsStillOverwritten) {
     ScratchDirectory scratch;
-    std::filesystem::permissions(scratch.path(), std::filesystem::perms(0755));
+    ::chmod(scratch.path().c_str(), GetParam());
     writeBytes(scratch.file("shared"), "old content");
     ::chmod(scratch.file("shared").c_str(), 0666);
     auto code = exitCodeAsNobody([&] { writeFile(scratch.file("shared"), "new"); });
@@ -214,7 +219,13 @@ TEST(TextFileErrors, AWritableFileInAReadOnlyDirectoryIsStillOverwritten) {
     }
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readBytes(scratch.file("shared")), "new");
+    EXPECT_THAT(scratch.entries(), ElementsAre("shared"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadOnlyAndSticky, TextFileInPlace, ::testing::Values(0755, 01777),
+                         [](const auto& info) {
+                             return info.param == 0755 ? "ReadOnlyDirectory" : "StickyDirectory";
+                         });
 
 TEST(TextFileDiskFull, ADeviceThatIsFullEndsWithError101) {
     if (::access("/dev/full", W_OK) != 0) {
@@ -388,14 +399,6 @@ TEST(HeapBlocks, BlocksOfEverySizeCanBeUsedAndFreed) {
         FreeMem(block, size);
     }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MORV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORV_UNDER_ASAN 1
-#endif
-#endif
 
 TEST(HeapBlocks, AnExhaustedHeapEndsWithError203) {
 #ifdef MORV_UNDER_ASAN

@@ -26,15 +26,17 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$MORV" --mute </dev/null \
 [ "$code" = 255 ] || fail "the headless fallback ended with $code, not 255"
 grep -q 'HAVE A GOOD FUN!' "$WORK/stdout" || fail "the headless fallback wrote no title"
 
-# A display named that cannot be opened: the same fallback, and one line on
-# standard error that says so.
+# A display named that cannot be opened: the same fallback, one line on
+# standard error that says so, then the stop's own line.
 code=0
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:999999 "$MORV" --mute </dev/null \
     >"$WORK/stdout" 2>"$WORK/stderr" || code=$?
 [ "$code" = 255 ] || fail "the fallback from a display that cannot be opened ended with $code, not 255"
 grep -q 'HAVE A GOOD FUN!' "$WORK/stdout" || fail "the fallback from :999999 wrote no title"
-[ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "expected one line on standard error, got: $(cat "$WORK/stderr")"
-grep -q ':999999' "$WORK/stderr" && grep -q 'running headless' "$WORK/stderr" ||
-    fail "the line does not name the display and the fallback: $(cat "$WORK/stderr")"
+[ "$(wc -l <"$WORK/stderr")" = 2 ] || fail "expected two lines on standard error, got: $(cat "$WORK/stderr")"
+head -n 1 "$WORK/stderr" | grep ':999999' | grep -q 'running headless' ||
+    fail "the first line does not name the display and the fallback: $(cat "$WORK/stderr")"
+[ "$(tail -n 1 "$WORK/stderr")" = "morv: standard input ended while a key was needed" ] ||
+    fail "the second line is not the stop's: $(cat "$WORK/stderr")"
 echo "no display: $(cat "$WORK/why.txt")"
-echo "display named but not there: $(cat "$WORK/stderr")"
+echo "display named but not there: $(head -n 1 "$WORK/stderr")"

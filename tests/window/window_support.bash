@@ -42,9 +42,10 @@ start_x_server() {
 }
 
 # Starts the program in a window (more arguments are passed on); its sound goes
-# to $WORK/audio.raw as 32-bit float mono samples at 48 kHz.
+# to $WORK/audio.raw as 32-bit float mono samples at 48 kHz, a picture it keeps
+# at a stop to $WORK/state/morv.
 start_morv() {
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw" \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw" XDG_STATE_HOME="$WORK/state" \
         "$MORV" --window "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     MORV_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --name '^MORV$' | head -n 1) ||

@@ -9,13 +9,10 @@
 #include <cstring>
 
 #include "platform/pc/descriptor_output.hpp"
-#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform {
 
 namespace {
-
-constexpr std::size_t ReplaceBufferSize = 1 << 16;
 
 bool fail(std::string& problem, const std::string& path) {
     problem = path + ": " + std::strerror(errno);
@@ -127,54 +124,6 @@ void AppendingFile::close() {
         ::close(descriptor_);
         descriptor_ = -1;
     }
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        ::unlink(temporary_.c_str());
-    }
-}
-
-bool ReplacingFile::open(const std::string& target, std::string& problem) {
-    target_ = target;
-    descriptor_ = createTemporaryBeside(target, temporary_);
-    if (descriptor_ < 0) {
-        return fail(problem, target);
-    }
-    giveNewFilePermissions(descriptor_);
-    return true;
-}
-
-bool ReplacingFile::flush(std::string& problem) {
-    if (!writeAll(descriptor_, buffer_)) {
-        return fail(problem, target_);
-    }
-    buffer_.clear();
-    return true;
-}
-
-bool ReplacingFile::write(std::string_view text, std::string& problem) {
-    buffer_ += text;
-    return buffer_.size() < ReplaceBufferSize || flush(problem);
-}
-
-bool ReplacingFile::commit(std::string& problem) {
-    if (!flush(problem)) {
-        return false;
-    }
-    if (::fsync(descriptor_) != 0 || ::close(descriptor_) != 0) {
-        descriptor_ = -1;
-        ::unlink(temporary_.c_str());
-        return fail(problem, target_);
-    }
-    descriptor_ = -1;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(problem, target_);
-        ::unlink(temporary_.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace morv::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Files of the batch commands (sweep tables, rule lists, start pictures): read
-// line by line, appended line by line, or written whole and then put in place.
+// whole or line by line, or appended line by line. A table or picture written
+// whole goes through SafeFile, as every other file does.
 // Every failure comes back as false with the reason in words, so that the
 // command can say what went wrong before any work starts.
 #include <cstdint>
@@ -56,27 +57,6 @@ class AppendingFile {
 
   private:
     int descriptor_ = -1;
-};
-
-// A file written under a hidden temporary name beside the target, which takes
-// the target's place on commit() and is removed when it is not committed.
-class ReplacingFile {
-  public:
-    ReplacingFile() = default;
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-    ~ReplacingFile();
-
-    bool open(const std::string& target, std::string& problem);
-    bool write(std::string_view text, std::string& problem);
-    bool commit(std::string& problem);
-
-  private:
-    std::string target_;
-    std::string temporary_;
-    std::string buffer_;
-    int descriptor_ = -1;
-    bool flush(std::string& problem);
 };
 
 }  // namespace morv::platform

@@ -1,11 +1,14 @@
 #pragma once
-// A file that a recorder fills over a whole run: it is written into a hidden
-// temporary beside the target, and takes the target's place only when it is
-// complete, so that an interrupted run never leaves half a file under the name.
+// A file that a recorder fills over a whole run, through the one safe way every
+// file is written (SafeFile): it takes the target's place only when it is
+// complete, so that an interrupted run never leaves half a file under the name;
+// a link is followed, a FIFO or a device written as the run goes.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::capture {
 
@@ -16,8 +19,8 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    // Creates the temporary. False, with why() telling the reason, when the
-    // target's directory cannot take it.
+    // Opens the target for writing. False, with why() telling the reason, when
+    // it cannot be written.
     bool open(const std::string& target);
 
     // Writes everything or remembers the first failure (a full disk, say);
@@ -27,23 +30,22 @@ class OutputFile {
     // An encoder's own failure, reported as a write failure would be.
     void fail(const std::string& reason);
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     bool failed() const { return !failure_.empty(); }
 
     // Puts the complete file in the target's place. False, with why() set and
     // the temporary removed, when a write or the rename failed.
     bool commit();
 
-    // Removes the temporary and leaves the target as it was.
+    // Drops what was written and leaves the target as it was.
     void abandon();
 
     const std::string& target() const { return target_; }
     const std::string& why() const { return failure_; }
 
   private:
-    int descriptor_ = -1;
+    SafeFile file_;
     std::string target_;
-    std::string temporary_;
     std::string failure_;
 };
 

@@ -1,14 +1,15 @@
 #include "platform/capture/screenshot.hpp"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/pc/safe_file.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
-#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform::capture {
 
@@ -19,8 +20,14 @@ void silentError(png_structp png, png_const_charp) {
 }
 void silentWarning(png_structp, png_const_charp) {}
 
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+
 // Kept free of C++ objects: a libpng error leaves it through longjmp.
-bool encodePng(std::FILE* file, const std::uint8_t* rgbRows) {
+bool encodePng(std::string* bytes, const std::uint8_t* rgbRows) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     if (png == nullptr) {
@@ -35,7 +42,7 @@ bool encodePng(std::FILE* file, const std::uint8_t* rgbRows) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, appendToString, flushNothing);
     png_set_IHDR(png, info, screen::GraphWidth, screen::GraphHeight, 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -59,34 +66,30 @@ std::vector<std::uint8_t> framebufferAsRgb() {
 
 }  // namespace
 
-bool writePng(const char* path) {
-    const std::string target = path;
-    std::string temporaryName;
-    const int descriptor = createTemporaryBeside(target, temporaryName);
-    if (descriptor < 0) {
-        return false;
-    }
-    giveNewFilePermissions(descriptor);
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        close(descriptor);
-        unlink(temporaryName.c_str());
-        return false;
-    }
+bool writePng(const char* path, int* error) {
     const std::vector<std::uint8_t> rgb = framebufferAsRgb();
-    bool written = encodePng(file, rgb.data());
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporaryName.c_str(), target.c_str()) == 0) {
+    std::string bytes;
+    if (!encodePng(&bytes, rgb.data())) {
+        if (error != nullptr) {
+            *error = ENOMEM;
+        }
+        return false;
+    }
+    SafeFile file;
+    if (file.open(path) && file.write(bytes) && file.commit()) {
         return true;
     }
-    unlink(temporaryName.c_str());
+    if (error != nullptr) {
+        *error = file.error();
+    }
     return false;
 }
 
 void ScreenshotRecorder::take() {
-    if (!writePng(file_.c_str())) {
-        writeStandardError("morv: the screenshot " + file_ + " could not be written");
+    int error = 0;
+    if (!writePng(file_.c_str(), &error)) {
+        writeStandardError("morv: the screenshot '" + file_ +
+                           "' could not be written: " + std::strerror(error));
     }
 }
 

@@ -8,8 +8,9 @@
 namespace morv::platform::capture {
 
 // Writes the graphics screen as an 8-bit RGB PNG file of 640 x 480 pixels.
-// Returns false, leaving no partial file, when it cannot be written.
-bool writePng(const char* path);
+// Returns false, leaving no partial file, when it cannot be written; the
+// system's reason then goes to *error where one is given.
+bool writePng(const char* path, int* error = nullptr);
 
 class ScreenshotRecorder final : public FrameObserver {
   public:

@@ -1,5 +1,7 @@
 #include "platform/capture/speaker_recording.hpp"
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc/system.hpp"
@@ -14,15 +16,20 @@ void putLittleEndian(std::vector<unsigned char>& bytes, std::uint32_t value, int
     }
 }
 
+// A recording whose length is not known until it ends (a FIFO) says so with
+// the largest sizes.
+constexpr std::uint32_t UnknownLength = 0xFFFFFFFFu;
+
 std::vector<unsigned char> header(std::uint32_t dataBytes) {
     std::vector<unsigned char> bytes;
+    const std::uint32_t riffBytes = dataBytes == UnknownLength ? UnknownLength : 36 + dataBytes;
     const auto tag = [&bytes](const char* text) {
         for (int i = 0; i < 4; ++i) {
             bytes.push_back(static_cast<unsigned char>(text[i]));
         }
     };
     tag("RIFF");
-    putLittleEndian(bytes, 36 + dataBytes, 4);
+    putLittleEndian(bytes, riffBytes, 4);
     tag("WAVE");
     tag("fmt ");
     putLittleEndian(bytes, 16, 4);  // size of the format chunk
@@ -37,14 +44,19 @@ std::vector<unsigned char> header(std::uint32_t dataBytes) {
     return bytes;
 }
 
+std::string_view asText(const void* bytes, std::size_t size) {
+    return {static_cast<const char*>(bytes), size};
+}
+
 }  // namespace
 
 SpeakerRecorder::SpeakerRecorder(std::string path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) {
+    if (!file_.open(path_)) {
+        error_ = file_.error();
         return;
     }
-    const std::vector<unsigned char> bytes = header(0);
+    const bool streamed = file_.method() == SafeFile::Method::Direct;
+    const std::vector<unsigned char> bytes = header(streamed ? UnknownLength : 0);
     if (!writeBytes(bytes.data(), bytes.size())) {
         abandon();
     }
@@ -55,14 +67,15 @@ SpeakerRecorder::~SpeakerRecorder() {
 }
 
 bool SpeakerRecorder::writeBytes(const void* bytes, std::size_t size) {
-    return std::fwrite(bytes, 1, size, file_) == size;
+    return file_.write(asText(bytes, size));
 }
 
 // A recording that cannot be written is given up, not the program.
 void SpeakerRecorder::abandon() {
-    writeStandardError("morv: the sound recording " + path_ + " could not be written");
-    std::fclose(file_);
-    file_ = nullptr;
+    error_ = file_.error();
+    writeStandardError("morv: the sound recording '" + path_ +
+                       "' could not be written: " + std::strerror(error_));
+    file_.abandon();
 }
 
 std::int16_t SpeakerRecorder::nextSample() {
@@ -85,7 +98,7 @@ void SpeakerRecorder::toneChanged(std::uint16_t hz) {
 }
 
 void SpeakerRecorder::timePassed(std::uint16_t ms) {
-    if (file_ == nullptr) {
+    if (!file_.isOpen()) {
         return;
     }
     elapsedMs_ += ms;
@@ -102,19 +115,19 @@ void SpeakerRecorder::timePassed(std::uint16_t ms) {
 }
 
 void SpeakerRecorder::finish() {
-    if (file_ == nullptr) {
+    if (!file_.isOpen()) {
         return;
     }
     const auto dataBytes = static_cast<std::uint32_t>(samplesWritten_ * 2);
     const std::vector<unsigned char> bytes = header(dataBytes);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || !writeBytes(bytes.data(), bytes.size())) {
+    if (file_.method() != SafeFile::Method::Direct &&
+        !file_.overwrite(0, asText(bytes.data(), bytes.size()))) {
         abandon();
         return;
     }
-    if (std::fclose(file_) != 0) {
-        writeStandardError("morv: the sound recording " + path_ + " could not be written");
+    if (!file_.commit()) {
+        abandon();
     }
-    file_ = nullptr;
 }
 
 }  // namespace morv::platform::capture

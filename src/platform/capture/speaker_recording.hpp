@@ -2,10 +2,10 @@
 // The speaker as a 16-bit mono WAV file: the square wave of the current tone,
 // advanced only by the delays, so the file is the exact timeline of what sounded.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/pc/frame.hpp"
+#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::capture {
 
@@ -15,13 +15,16 @@ class SpeakerRecorder final : public FrameObserver {
     static constexpr std::int16_t Amplitude = 8000;
     static constexpr std::uint32_t HeaderSize = 44;
 
-    // Creates the file; recording() tells whether that worked.
+    // Opens the file; recording() tells whether that worked, error() why not.
+    // The file appears whole when the recording finishes (a FIFO or a device
+    // gets the samples as they come).
     explicit SpeakerRecorder(std::string path);
     ~SpeakerRecorder() override;
     SpeakerRecorder(const SpeakerRecorder&) = delete;
     SpeakerRecorder& operator=(const SpeakerRecorder&) = delete;
 
-    bool recording() const { return file_ != nullptr; }
+    bool recording() const { return file_.isOpen(); }
+    int error() const { return error_; }
 
     void toneChanged(std::uint16_t hz) override;
     // Appends ms milliseconds of the current tone.
@@ -37,7 +40,8 @@ class SpeakerRecorder final : public FrameObserver {
     std::int16_t nextSample();
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    SafeFile file_;
+    int error_ = 0;
     std::uint16_t toneHz_ = 0;
     double phase_ = 0.0;  // fraction of the current period
     std::uint64_t elapsedMs_ = 0;

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstring>
 #include <vector>
 
 #include "platform/pc/descriptor_output.hpp"
+#include "platform/pc/keyboard.hpp"
 
 namespace morv::platform::capture {
 
@@ -149,6 +151,7 @@ void StatsRecorder::write(const std::string& text) {
         if (!out_.failed() && !readerGone_ && !writeAll(STDOUT_FILENO, pending_)) {
             if (errno == EPIPE) {
                 readerGone_ = true;
+                keyboard::requestTermination(SIGPIPE);
             } else {
                 out_.fail(std::strerror(errno));
             }

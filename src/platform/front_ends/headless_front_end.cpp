@@ -5,13 +5,16 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 
 namespace morv::platform {
 
@@ -20,6 +23,9 @@ namespace {
 // How long the rest of an escape sequence or of a character may take to
 // arrive after its first byte.
 constexpr std::int64_t SequenceWaitMs = 50;
+
+// Ctrl+Z as a terminal in raw mode sends it.
+constexpr std::uint8_t CtrlZ = 0x1A;
 
 std::int64_t nowMs() {
     timespec now{};
@@ -41,7 +47,8 @@ void HeadlessFrontEnd::shutdown() {
 
 void HeadlessFrontEnd::textWritten(std::string_view text) {
     if (!writeAll(outputFd_, codePage::utf8FromCp850(text))) {
-        runtimeError(RuntimeErrors::DiskFull);
+        runtimeError(RuntimeErrors::DiskFull,
+                     std::string("cannot write to standard output: ") + std::strerror(errno));
     }
 }
 
@@ -49,6 +56,24 @@ void HeadlessFrontEnd::clearTerminalScreen() {
     if (outputIsTerminal_) {
         writeAll(outputFd_, "\x1b[H\x1b[2J");
     }
+}
+
+void HeadlessFrontEnd::redraw() {
+    if (!outputIsTerminal_) {
+        return;
+    }
+    std::string text = "\x1b[H\x1b[2J";
+    if (screen::displayMode == screen::DisplayMode::Text) {
+        for (int row = 0; row < screen::TextRows; ++row) {
+            const auto* cells = screen::textCells.data() + row * screen::TextColumns;
+            std::string line(cells, cells + screen::TextColumns);
+            line.erase(line.find_last_not_of(' ') + 1);
+            text += codePage::utf8FromCp850(line) + (row + 1 < screen::TextRows ? "\r\n" : "");
+        }
+        text += "\x1b[" + std::to_string(screen::cursorRow + 1) + ";" +
+                std::to_string(screen::cursorColumn + 1) + "H";
+    }
+    writeAll(outputFd_, text);
 }
 
 void HeadlessFrontEnd::textCleared() {
@@ -82,7 +107,15 @@ bool HeadlessFrontEnd::readAvailable() {
     }
     std::vector<Key> keys;
     for (ssize_t i = 0; i < count; ++i) {
-        parser_.feed(bytes[static_cast<std::size_t>(i)], keys);
+        const std::uint8_t byte = bytes[static_cast<std::size_t>(i)];
+        if (byte == CtrlZ && terminal::raw()) {
+            // The keys before it are taken; the job stops here until continued.
+            deliver(keys);
+            keys.clear();
+            terminal::suspend();
+            continue;
+        }
+        parser_.feed(byte, keys);
     }
     deliver(keys);
     if (parser_.pending()) {
@@ -93,8 +126,14 @@ bool HeadlessFrontEnd::readAvailable() {
 
 void HeadlessFrontEnd::pollInput(bool wait) {
     for (;;) {
+        if (terminal::takeRedraw()) {
+            redraw();
+        }
         if (keyboard::inputEnded() || (wait && (keyboard::hasKey() || keyboard::breakPending()))) {
             return;
+        }
+        if (keyboard::waitingKeys() >= keyboard::WaitingKeysWanted) {
+            return;  // the rest waits where it is until these are taken
         }
         int timeoutMs = wait ? -1 : 0;
         if (parser_.pending()) {

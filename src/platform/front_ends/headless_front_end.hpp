@@ -24,8 +24,11 @@ class HeadlessFrontEnd final : public FrontEnd {
     void sound(std::uint16_t) override {}
     void delay(std::uint16_t ms) override;
     void shutdown() override;
+    void systemCallMayWait(bool waiting) override { terminal::letSignalKeysThrough(waiting); }
 
   private:
+    // The text screen anew, after the program was continued from a stop.
+    void redraw();
     void deliver(const std::vector<Key>& keys);
     void flushParser();
     // Reads what is there; false when input has ended.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,14 +54,12 @@ std::unique_ptr<FrontEnd> frontEndFor(const PlatformOptions& options) {
             if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
             }
-            writeStandardError("morv: " + whyNot);
-            Halt(1);
+            stopWithWords(1, whyNot);
         case FrontEndChoice::Terminal:
             if (standardStreamsAreTerminals()) {
                 return openTerminalFrontEnd(terminal);
             }
-            writeStandardError("morv: --terminal needs a terminal as standard input and output");
-            Halt(1);
+            stopWithWords(1, "--terminal needs a terminal as standard input and output");
         case FrontEndChoice::Automatic:
             if (auto window = loadWindowFrontEnd(windowOptions, whyNot)) {
                 return window;
@@ -101,8 +100,8 @@ capture::AnimationFrameRecorder* startRecorders(const PlatformOptions& options) 
     if (!options.audioFile.empty()) {
         auto speaker = std::make_unique<capture::SpeakerRecorder>(options.audioFile);
         if (!speaker->recording()) {
-            writeStandardError("morv: cannot create the sound recording " + options.audioFile);
-            Halt(1);
+            stopWithWords(1, "cannot create the sound recording '" + options.audioFile +
+                                 "': " + std::strerror(speaker->error()));
         }
         addRecorder(std::move(speaker));
     }
@@ -143,6 +142,13 @@ void writeRuntimeErrorLine(const std::string& line) {
     frontEnd().runtimeErrorReported(line);
 }
 
+// The words of a stop go under the error line on the text screen as well, for
+// the front ends that show it.
+void writeStopWordsLine(const std::string& line) {
+    screen::putText(line);
+    writeAll(STDERR_FILENO, line);
+}
+
 // A return from main leaves the terminal and the recordings in order as Halt does.
 void runExitHooksAtExit() {
     runExitHooks();
@@ -157,6 +163,7 @@ void startPlatform(const PlatformOptions& given) {
     }
     setFontDirectory(options.fontDirectory);
     setRuntimeErrorWriter(writeRuntimeErrorLine);
+    setStopWordsWriter(writeStopWordsLine);
     capture::AnimationFrameRecorder* animation = startRecorders(options);
     setFrontEnd(frontEndFor(options));
     // A front end that watches the run paces it at --speed, which the

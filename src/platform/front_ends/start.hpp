@@ -6,6 +6,7 @@
 
 #include "platform/capture/recording_options.hpp"
 #include "platform/front_ends/run_status.hpp"
+#include "platform/front_ends/terminal.hpp"
 #include "platform/front_ends/terminal_graphics.hpp"
 #include "platform/pc/font.hpp"
 
@@ -22,6 +23,14 @@ struct PlatformOptions {
     std::optional<terminal_graphics::Protocol> terminalGraphics;  // else found out
     std::string fontDirectory = DefaultFontDirectory;  // MORV_FONT_DIR, when set, takes its place
     capture::RecordingOptions recording;  // the animation and the statistics of the run
+};
+
+// For a command without a screen (morv step), while it lives: Ctrl-C, SIGTERM
+// and SIGHUP end the command in order at its next keyboard::checkBreak (its
+// temporaries removed), and a reader that went away is a failed write.
+class CommandSignals {
+  private:
+    terminal::Hold hold_{-1};  // no terminal in raw mode, only the signals
 };
 
 // Starts the console, keyboard, speaker, the chosen front end and the recorders

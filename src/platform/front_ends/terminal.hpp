@@ -1,7 +1,9 @@
 #pragma once
 // The process's terminal and signals, shared by every front end that runs on a
 // terminal: raw mode for the keyboard, Ctrl+C as Ctrl-Break, SIGTERM and
-// SIGHUP as an orderly end, and the terminal put back on every way out.
+// SIGHUP as an orderly end, and the terminal put back on every way out: a
+// fatal signal puts it back before its own action (a core where one would be
+// written), and Ctrl+Z suspends as full-screen terminal programs do.
 #include <string_view>
 
 namespace morv::platform::terminal {
@@ -23,6 +25,20 @@ int holds();
 // Puts the terminal back as it was found, now; raw mode is not taken again.
 // Safe to call from a signal handler.
 void restore();
+
+// The terminal is in raw mode now.
+bool raw();
+
+// Ctrl+Z typed in raw mode: the whole job stops as on SIGTSTP.
+void suspend();
+
+// True once after the program was continued from a stop: raw mode is back and
+// the front ends draw their screen anew.
+bool takeRedraw();
+
+// While a system call may wait for long (opening a FIFO that has no other
+// end), Ctrl+C and the other signal keys of the terminal work as signals.
+void letSignalKeysThrough(bool through);
 
 // The bytes that put a front end's screen back as it was found (the main
 // screen, the cursor, the colours): restore() writes them to fd, once, before

@@ -111,6 +111,8 @@ constexpr std::string_view LeaveSequence =
     "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // Around each picture: terminals that know synchronized updates show it whole
 // at once, the others ignore the mode.
+// Ctrl+Z as a terminal in raw mode sends it.
+constexpr std::uint8_t CtrlZ = 0x1A;
 constexpr std::string_view BeginPicture = "\x1b[?2026h";
 constexpr std::string_view EndPicture = "\x1b[?2026l";
 
@@ -287,7 +289,17 @@ class TerminalFrontEnd final : public FrontEnd {
     void feed(const char* bytes, std::size_t count) {
         std::vector<Key> keys;
         for (std::size_t i = 0; i < count; ++i) {
-            parser_.feed(static_cast<std::uint8_t>(bytes[i]), keys);
+            const auto byte = static_cast<std::uint8_t>(bytes[i]);
+            if (byte == CtrlZ && terminal::raw()) {
+                // The keys before it are taken; the job stops here until continued.
+                for (const Key& key : keys) {
+                    keyboard::deliver(key);
+                }
+                keys.clear();
+                terminal::suspend();
+                continue;
+            }
+            parser_.feed(byte, keys);
         }
         for (const Key& key : keys) {
             keyboard::deliver(key);
@@ -310,6 +322,13 @@ class TerminalFrontEnd final : public FrontEnd {
     // not at all); a resize ends the wait.
     void takeInput(double untilMs) {
         for (;;) {
+            if (terminal::takeRedraw()) {
+                // Continued after a stop: the screen as found was put back.
+                write(EnterSequence);
+                mouseReporting_ = false;
+                size_ = sizeOf(outputFd_);
+                forgetScreen();
+            }
             double remaining = std::min(untilMs - nowMs(), LongestWaitMs);
             if (parser_.pending()) {
                 remaining = std::min(remaining, sequenceDeadlineMs_ - nowMs());

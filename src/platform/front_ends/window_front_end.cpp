@@ -342,11 +342,11 @@ class WindowFrontEnd final : public FrontEnd {
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                keyboard::pushCtrlBreak();
+                keyboard::pushCtrlBreak(keyboard::BreakCause::WindowClosed);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    keyboard::pushCtrlBreak();
+                    keyboard::pushCtrlBreak(keyboard::BreakCause::WindowClosed);
                 } else {
                     // Exposed, resized, shown again: draw it anew, twice, so that a
                     // frame the display had not yet taken back is drawn again.

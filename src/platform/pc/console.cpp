@@ -111,7 +111,14 @@ std::uint64_t largestMagnitude(int base, bool negative) {
 
 // An optional sign, then decimal digits or '$' and hexadecimal digits; nothing
 // else, and digits within 32 bits. Anything else is an invalid number.
+[[noreturn]] void invalidNumber(std::string_view token,
+                                CodeLocation where = CodeLocation::current()) {
+    runtimeError(RuntimeErrors::InvalidNumber, "'" + std::string(token) + "' is not a valid number",
+                 where);
+}
+
 std::int64_t parseNumber(std::string_view token) {
+    const std::string_view typed = token;
     bool negative = false;
     if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
         negative = token.front() == '-';
@@ -123,18 +130,18 @@ std::int64_t parseNumber(std::string_view token) {
         token.remove_prefix(1);
     }
     if (token.empty()) {
-        runtimeError(RuntimeErrors::InvalidNumber);
+        invalidNumber(typed);
     }
     std::uint64_t magnitude = 0;
     for (char c : token) {
         const int digit = digitValue(c, base);
         if (digit < 0) {
-            runtimeError(RuntimeErrors::InvalidNumber);
+            invalidNumber(typed);
         }
         magnitude =
             magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (magnitude > largestMagnitude(base, negative)) {
-            runtimeError(RuntimeErrors::InvalidNumber);
+            invalidNumber(typed);
         }
     }
     const auto value = static_cast<std::int64_t>(magnitude);
@@ -210,7 +217,8 @@ void Read(std::int16_t& value) {
     const std::int64_t number =
         parseNumber(std::string_view(typedLine).substr(start, nextUnread - start));
     if (number < -32768 || number > 32767) {
-        runtimeError(RuntimeErrors::RangeError);
+        runtimeError(RuntimeErrors::RangeError,
+                     "the number " + std::to_string(number) + " is outside -32768..32767");
     }
     value = static_cast<std::int16_t>(number);
 }

@@ -15,6 +15,8 @@ namespace {
 // it ends as Ctrl-Break does and a scripted run never hangs.
 void endWhenInputEnded() {
     if (keyboard::inputEnded()) {
+        writeStopWords(keyboard::whyInputEnded());
+        runRescueHook();
         Halt(CtrlBreakExitCode);
     }
 }

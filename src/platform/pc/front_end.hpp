@@ -40,6 +40,10 @@ class FrontEnd : public FrameObserver {
     // The run-time error line, after it went to standard output.
     virtual void runtimeErrorReported(const std::string& line) { (void)line; }
 
+    // A system call may wait for long now (a FIFO opened without its other
+    // end), or has stopped waiting: Ctrl-C must still end the program then.
+    virtual void systemCallMayWait(bool waiting) { (void)waiting; }
+
     // The program is about to end; leave the terminal or the window as found.
     virtual void shutdown() {}
 };

@@ -1,6 +1,7 @@
 #include "platform/pc/graph.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -29,6 +30,7 @@ struct DrawingSettings {
 
 DrawingSettings settings;
 std::int16_t lastResult = grOk;
+std::string lastFailure;
 std::int16_t enteredMode = VGAHi;
 bool initialised = false;
 std::optional<PsfFont> textFont;
@@ -161,8 +163,13 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
         lastResult = grInvalidMode;
         return;
     }
-    std::optional<PsfFont> font = readPsfFont(fontDirectory() + "/" + GraphicsFontFile);
+    const std::string fontPath = fontDirectory() + "/" + GraphicsFontFile;
+    errno = 0;
+    std::optional<PsfFont> font = readPsfFont(fontPath);
     if (!font) {
+        const int error = errno;
+        lastFailure = "cannot read the font '" + fontPath +
+                      "': " + (error != 0 ? std::strerror(error) : "not a PC console font");
         lastResult = grFileNotFound;
         return;
     }
@@ -171,6 +178,21 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
     enteredMode = mode;
     lastResult = grOk;
     enterGraphicsMode();
+}
+
+std::string GraphErrorMsg(std::int16_t result) {
+    switch (result) {
+        case grOk:
+            return "no error";
+        case grNoInitGraph:
+            return "graphics not initialised";
+        case grFileNotFound:
+            return lastFailure.empty() ? "font file not found" : lastFailure;
+        case grInvalidMode:
+            return "invalid graphics mode";
+        default:
+            return "graphics error " + std::to_string(result);
+    }
 }
 
 std::int16_t GraphResult() {

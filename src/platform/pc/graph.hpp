@@ -2,6 +2,7 @@
 // The graphics facilities the display draws with, on the in-memory 640 x 480,
 // 16-colour screen.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace morv::platform {
@@ -37,6 +38,8 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // the console fonts are found as the platform is set up, whatever the path says.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 std::int16_t GraphResult();
+// The words for a result; for the last failed InitGraph with its file and reason.
+std::string GraphErrorMsg(std::int16_t result);
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour);
 // An image buffer holds the width - 1 and the height - 1 as two 16-bit numbers,

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/pc/run_time.hpp"
 
@@ -18,7 +20,13 @@ std::deque<std::uint8_t>& queue() {
 // Set from a SIGINT handler as well, so it must be a plain signal-safe flag.
 volatile std::sig_atomic_t breakFlag = 0;
 volatile std::sig_atomic_t terminationSignal = 0;
+volatile std::sig_atomic_t windowClosed = 0;
 bool ended = false;
+
+std::string& endReason() {
+    static std::string reason;
+    return reason;
+}
 
 }  // namespace
 
@@ -49,12 +57,26 @@ void pushKeyFirst(std::uint8_t character) {
     queue().push_front(character);
 }
 
-void pushCtrlBreak() {
+void pushCtrlBreak(BreakCause cause) {
+    if (cause == BreakCause::WindowClosed) {
+        windowClosed = 1;
+    }
     breakFlag = 1;
 }
 
-void endOfInput() {
+void endOfInput(std::string_view why) {
+    if (!ended) {
+        endReason() = why;
+    }
     ended = true;
+}
+
+const std::string& whyInputEnded() {
+    return endReason();
+}
+
+std::size_t waitingKeys() {
+    return queue().size();
 }
 
 bool hasKey() {
@@ -79,25 +101,6 @@ bool terminationPending() {
     return terminationSignal != 0;
 }
 
-namespace {
-
-extern "C" void onBatchSignal(int signalNumber) {
-    if (terminationSignal != 0) {
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
-        return;
-    }
-    terminationSignal = signalNumber;
-}
-
-}  // namespace
-
-void endInOrderOnSignals() {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        std::signal(signalNumber, onBatchSignal);
-    }
-}
-
 bool breakPending() {
     return breakFlag != 0 || terminationSignal != 0;
 }
@@ -109,12 +112,22 @@ bool inputEnded() {
 void checkBreak() {
     if (terminationSignal != 0) {
         const int signalNumber = terminationSignal;
+        // A reader that went away (`| head`) ends a filter quietly, as with any tool.
+        if (signalNumber != SIGPIPE) {
+            const char* name = ::sigabbrev_np(signalNumber);
+            writeStopWords(std::string("stopped by SIG") + (name != nullptr ? name : "?") + " (" +
+                           ::strsignal(signalNumber) + ")");
+        }
+        runRescueHook();
         runExitHooks();
         std::fflush(nullptr);
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);
     }
     if (breakFlag != 0) {
+        writeStopWords(windowClosed != 0 ? "stopped: the window was closed"
+                                         : "stopped by Ctrl-Break");
+        runRescueHook();
         Halt(CtrlBreakExitCode);
     }
 }

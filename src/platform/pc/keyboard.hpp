@@ -1,7 +1,10 @@
 #pragma once
 // The queue of PC keys between the front end and the program: a character, or 0
 // followed by the PC scan code of a key without a character.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace morv::platform {
 
@@ -33,8 +36,9 @@ void pushExtendedKey(std::uint8_t scanCode);
 void pushKeyFirst(std::uint8_t character);
 
 // Ctrl-Break: the program ends with exit code 255 at the next keyboard read or
-// screen output.
-void pushCtrlBreak();
+// screen output. Closing the window counts as Ctrl-Break and says so.
+enum class BreakCause { CtrlBreak, WindowClosed };
+void pushCtrlBreak(BreakCause cause = BreakCause::CtrlBreak);
 
 // A request from outside to end (SIGTERM, SIGHUP): like Ctrl-Break the program
 // ends at the next keyboard read or screen output, through the exit hooks, and
@@ -42,18 +46,19 @@ void pushCtrlBreak();
 void requestTermination(int signalNumber);
 bool terminationPending();
 
-// For a run that holds no terminal (morv step): SIGINT, SIGTERM, SIGHUP and
-// SIGPIPE (the reader of standard output went away) become termination
-// requests, so that the exit hooks finish the files before the program dies by
-// the signal; a second one while the first waits ends at once.
-void endInOrderOnSignals();
-
 // No key will ever come again (standard input ended, the window closed): a
 // program that needs one then ends as Ctrl-Break does.
-void endOfInput();
+void endOfInput(std::string_view why = "standard input ended while a key was needed");
+// In words, for the line the program ends with.
+const std::string& whyInputEnded();
 
 bool hasKey();
 std::uint8_t popKey();
+
+// A front end takes in no more while this many keys wait, and reads on once
+// they are taken: typed-ahead input waits in its pipe or terminal, not here.
+constexpr std::size_t WaitingKeysWanted = 256;
+std::size_t waitingKeys();
 // True for a pending Ctrl-Break or termination request.
 bool breakPending();
 bool inputEnded();

@@ -19,6 +19,51 @@ std::function<void(const std::string&)>& runtimeErrorWriter() {
     return writer;
 }
 
+std::function<void(const std::string&)>& stopWordsWriter() {
+    static std::function<void(const std::string&)> writer = [](const std::string& line) {
+        std::fflush(stderr);
+        const char* data = line.data();
+        std::size_t left = line.size();
+        while (left > 0) {
+            const ssize_t n = ::write(STDERR_FILENO, data, left);
+            if (n <= 0) {
+                return;  // nowhere left to say it
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    };
+    return writer;
+}
+
+std::function<void()>& rescueHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::string_view meaningOf(int code) {
+    switch (code) {
+        case RuntimeErrors::FileNotFound:
+            return "file not found";
+        case RuntimeErrors::PathNotFound:
+            return "path not found";
+        case RuntimeErrors::TooManyOpenFiles:
+            return "no free file handle";
+        case RuntimeErrors::AccessDenied:
+            return "access denied";
+        case RuntimeErrors::DiskFull:
+            return "disk full";
+        case RuntimeErrors::InvalidNumber:
+            return "invalid number";
+        case RuntimeErrors::RangeError:
+            return "value out of range";
+        case RuntimeErrors::HeapOverflow:
+            return "out of memory";
+        default:
+            return "run-time error";
+    }
+}
+
 std::vector<std::function<void()>>& exitHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -46,8 +91,46 @@ std::string runtimeErrorMessage(int code, const CodeLocation& where) {
 }
 
 void runtimeError(int code, CodeLocation where) {
+    char words[64];
+    std::snprintf(words, sizeof words, "stopped by run-time error %d: %s", code,
+                  std::string(meaningOf(code)).c_str());
+    runtimeError(code, words, where);
+}
+
+void runtimeError(int code, std::string_view words, CodeLocation where) {
     runtimeErrorWriter()(runtimeErrorMessage(code, where));
+    writeStopWords(words);
+    runRescueHook();
     Halt(code);
+}
+
+std::string stopWordsLine(std::string_view words) {
+    return "morv: " + std::string(words) + "\n";
+}
+
+void setStopWordsWriter(std::function<void(const std::string&)> writer) {
+    stopWordsWriter() = std::move(writer);
+}
+
+void writeStopWords(std::string_view words) {
+    stopWordsWriter()(stopWordsLine(words));
+}
+
+void stopWithWords(int code, std::string_view words) {
+    writeStopWords(words);
+    Halt(code);
+}
+
+void setRescueHook(std::function<void()> hook) {
+    rescueHook() = std::move(hook);
+}
+
+void runRescueHook() {
+    auto hook = std::move(rescueHook());
+    rescueHook() = nullptr;
+    if (hook) {
+        hook();
+    }
 }
 
 void Halt(int code) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace morv::platform {
 
@@ -38,8 +39,31 @@ struct CodeLocation {
 std::string runtimeErrorMessage(int code, const CodeLocation& where);
 
 // Writes that message to standard output (and to whatever the active front end
-// adds), then ends the program with the error number as exit code.
+// adds), then one line in words on standard error, then ends the program with
+// the error number as exit code. The words say what failed, the file name where
+// there is one and the system's reason; without them the error number's
+// meaning stands in.
 [[noreturn]] void runtimeError(int code, CodeLocation where = CodeLocation::current());
+[[noreturn]] void runtimeError(int code, std::string_view words,
+                               CodeLocation where = CodeLocation::current());
+
+// "morv: " and the words with a line end: how every stop explains itself.
+std::string stopWordsLine(std::string_view words);
+
+// Where that line goes; standard error unless the front ends add a place.
+void setStopWordsWriter(std::function<void(const std::string&)> writer);
+void writeStopWords(std::string_view words);
+
+// A stop that is no run-time error (graphics that cannot start, Ctrl-Break, a
+// request from outside): its line in words, then Halt.
+[[noreturn]] void stopWithWords(int code, std::string_view words);
+
+// Runs once before the program ends other than normally (a run-time error stop,
+// Ctrl-Break, the end of input while a key is needed, SIGTERM or SIGHUP), ahead
+// of the exit hooks: the game keeps the picture in play there. It must not end
+// the program itself.
+void setRescueHook(std::function<void()> hook);
+void runRescueHook();
 
 // Ends the program with that exit code and no message.
 [[noreturn]] void Halt(int code);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/safe_file.hpp"
+
 namespace morv::platform {
 
 // Text at the cursor of the text screen (standard output), shown before the call returns.
@@ -22,12 +24,11 @@ void ReadLn();                   // drops the rest of the line and its end
 // console (standard input or output). The name is given in code page 850 and
 // reaches the system in UTF-8.
 struct TextFile {
-    std::string name;  // as the system knows it, in UTF-8
-    std::FILE* stream = nullptr;
+    std::string name;             // as the system knows it, in UTF-8
+    std::FILE* stream = nullptr;  // while reading
     bool console = false;
     bool writing = false;
-    std::string temporaryName;  // a write goes here first and replaces the target on Close
-    std::string targetName;
+    SafeFile output;  // while writing: the old file stays whole until Close
 };
 
 void Assign(TextFile& file, std::string_view name);

@@ -7,20 +7,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/pc/code_page.hpp"
+#include "platform/pc/front_end.hpp"
+#include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
-#include "platform/pc/temporary_file.hpp"
 
 namespace morv::platform {
 
 namespace {
 
 constexpr char EndOfFileCharacter = 26;
-constexpr int MaxLinkDepth = 40;
 
 bool isDirectory(const std::string& path) {
     struct stat status {};
@@ -44,137 +45,76 @@ int errorNumberFor(int osError, const std::string& path) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:  // the file may not grow any further: as good as a full disk
+        case EPIPE:  // nobody reads any more: nothing more can be written
             return RuntimeErrors::DiskFull;
         default:  // EACCES, EPERM, EROFS, EISDIR and whatever else refuses the file
             return RuntimeErrors::AccessDenied;
     }
 }
 
-// Temporary files of saves in progress; an exit between Rewrite and Close
-// removes them so that no partial file stays behind.
-std::vector<std::string>& pendingTemporaries() {
-    static std::vector<std::string> names;
-    return names;
-}
-bool temporaryHookRegistered = false;
-
-void removePendingTemporaries() {
-    temporaryHookRegistered = false;
-    for (const auto& name : pendingTemporaries()) {
-        ::unlink(name.c_str());
-    }
-    pendingTemporaries().clear();
-}
-
-void trackTemporary(const std::string& name) {
-    pendingTemporaries().push_back(name);
-    if (!temporaryHookRegistered) {
-        temporaryHookRegistered = true;
-        addExitHook(removePendingTemporaries);
+// A wait in a system call cut short by Ctrl-Break or a request to end ends the
+// program as that does everywhere else, never as a file error.
+void endIfInterrupted(int osError) {
+    if (osError == EINTR) {
+        keyboard::checkBreak();
     }
 }
 
-void forgetTemporary(const std::string& name) {
-    auto& names = pendingTemporaries();
-    std::erase(names, name);
+// Drops the file (a write in progress leaves the target as it was), says what
+// failed in words, then the run-time error stop.
+enum class Doing { OpenForReading, OpenForWriting, Reading, Writing };
+
+std::string inWords(Doing doing, const std::string& name) {
+    switch (doing) {
+        case Doing::OpenForReading:
+            return "cannot open '" + name + "' for reading";
+        case Doing::OpenForWriting:
+            return "cannot open '" + name + "' for writing";
+        case Doing::Reading:
+            return "cannot read '" + name + "'";
+        case Doing::Writing:
+            break;
+    }
+    return "cannot write '" + name + "'";
 }
 
-// Drops a failed save: the stream is closed without a word, the temporary
-// removed, the target left as it was; then the run-time error stop.
-[[noreturn]] void failFile(TextFile& file, int code, CodeLocation where = CodeLocation::current()) {
+[[noreturn]] void failFile(TextFile& file, int osError, Doing doing,
+                           CodeLocation where = CodeLocation::current()) {
+    endIfInterrupted(osError);
     if (file.stream != nullptr) {
         std::fclose(file.stream);
         file.stream = nullptr;
     }
-    if (!file.temporaryName.empty()) {
-        ::unlink(file.temporaryName.c_str());
-        forgetTemporary(file.temporaryName);
-        file.temporaryName.clear();
-    }
-    runtimeError(code, where);
+    const std::string path =
+        file.writing && !file.output.target().empty() ? file.output.target() : file.name;
+    file.output.abandon();
+    const int code = errorNumberFor(osError, path);
+    runtimeError(code, inWords(doing, file.name) + ": " + std::strerror(osError), where);
 }
 
-// The file a name finally stands for: a symbolic link is followed, link after
-// link, so that a save replaces what the link points to and keeps the link.
-std::string resolveLinks(const std::string& name) {
-    std::string path = name;
-    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+// Opening a FIFO waits for its other end, as long as that takes; Ctrl-C keeps
+// working meanwhile.
+class OpenMayWait {
+  public:
+    explicit OpenMayWait(const std::string& name) {
         struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
+        waits_ = ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+                 !S_ISDIR(status.st_mode);
+        if (waits_) {
+            frontEnd().systemCallMayWait(true);
         }
-        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        auto length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            return path;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        path = (target.starts_with('/') ? target : directoryOf(path) + "/" + target);
     }
-    return path;  // a loop: the open reports it
-}
+    ~OpenMayWait() {
+        if (waits_) {
+            frontEnd().systemCallMayWait(false);
+        }
+    }
+    OpenMayWait(const OpenMayWait&) = delete;
+    OpenMayWait& operator=(const OpenMayWait&) = delete;
 
-void openDirectly(TextFile& file, const std::string& path) {
-    file.stream = std::fopen(path.c_str(), "wb");
-    if (file.stream == nullptr) {
-        failFile(file, errorNumberFor(errno, path));
-    }
-}
-
-// A regular or new file is written beside the target under a hidden name and
-// takes the target's place only on Close.
-void openTemporary(TextFile& file, const std::string& target, const struct stat* existing) {
-    std::string temporaryName;
-    const int descriptor = createTemporaryBeside(target, temporaryName);
-    if (descriptor < 0) {
-        int error = errno;
-        // A directory we may not write to still lets us overwrite a file we may
-        // write, as a plain save always could.
-        if (existing != nullptr && (error == EACCES || error == EPERM)) {
-            openDirectly(file, target);
-            return;
-        }
-        failFile(file, errorNumberFor(error, target));
-    }
-    file.temporaryName = temporaryName;
-    trackTemporary(temporaryName);
-    if (existing != nullptr) {
-        // The replacement keeps the owner where the system lets us, and the
-        // permissions; set-id bits only together with the owner.
-        bool sameOwner = ::fchown(descriptor, existing->st_uid, existing->st_gid) == 0;
-        ::fchmod(descriptor, existing->st_mode & (sameOwner ? 07777 : 0777));
-    } else {
-        giveNewFilePermissions(descriptor);
-    }
-    file.stream = ::fdopen(descriptor, "wb");
-    if (file.stream == nullptr) {
-        int error = errno;
-        ::close(descriptor);
-        failFile(file, errorNumberFor(error, target));
-    }
-}
-
-void closeWritten(TextFile& file) {
-    bool replacing = !file.temporaryName.empty();
-    if (std::fflush(file.stream) != 0) {
-        failFile(file, errorNumberFor(errno, file.targetName));
-    }
-    if (replacing && ::fsync(::fileno(file.stream)) != 0) {
-        failFile(file, errorNumberFor(errno, file.targetName));
-    }
-    std::FILE* stream = file.stream;
-    file.stream = nullptr;
-    if (std::fclose(stream) != 0) {
-        failFile(file, errorNumberFor(errno, file.targetName));
-    }
-    if (replacing) {
-        if (::rename(file.temporaryName.c_str(), file.targetName.c_str()) != 0) {
-            failFile(file, errorNumberFor(errno, file.targetName));
-        }
-        forgetTemporary(file.temporaryName);
-        file.temporaryName.clear();
-    }
-}
+  private:
+    bool waits_ = false;
+};
 
 }  // namespace
 
@@ -203,16 +143,35 @@ void Reset(TextFile& file) {
         errno == ENOENT) {
         missingFileHandler(file.name);
     }
-    file.stream = std::fopen(file.name.c_str(), "rb");
-    if (file.stream == nullptr) {
-        failFile(file, errorNumberFor(errno, file.name));
+    int fd = -1;
+    {
+        const OpenMayWait waiting(file.name);
+        for (;;) {
+            fd = ::open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd >= 0 || errno != EINTR) {
+                break;
+            }
+            endIfInterrupted(errno);  // a FIFO waits for its writer; other signals let it wait on
+        }
+    }
+    if (fd < 0) {
+        failFile(file, errno, Doing::OpenForReading);
     }
     struct stat status {};
-    if (::fstat(::fileno(file.stream), &status) != 0) {
-        failFile(file, errorNumberFor(errno, file.name));
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        failFile(file, error, Doing::OpenForReading);
     }
     if (S_ISDIR(status.st_mode)) {
-        failFile(file, RuntimeErrors::AccessDenied);
+        ::close(fd);
+        failFile(file, EISDIR, Doing::OpenForReading);
+    }
+    file.stream = ::fdopen(fd, "rb");
+    if (file.stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        failFile(file, error, Doing::OpenForReading);
     }
 }
 
@@ -221,28 +180,13 @@ void Rewrite(TextFile& file) {
     if (file.console) {
         return;
     }
-    file.targetName = resolveLinks(file.name);
-    struct stat status {};
-    if (::stat(file.targetName.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) {
-            failFile(file, RuntimeErrors::AccessDenied);
+    const OpenMayWait waiting(file.name);
+    while (!file.output.open(file.name)) {
+        if (file.output.error() != EINTR) {
+            failFile(file, file.output.error(), Doing::OpenForWriting);
         }
-        if (!S_ISREG(status.st_mode)) {
-            openDirectly(file, file.targetName);  // a device or a pipe
-            return;
-        }
-        // A file we may not write stays untouched even where its directory
-        // would let us replace it.
-        if (::access(file.targetName.c_str(), W_OK) != 0) {
-            failFile(file, errorNumberFor(errno, file.targetName));
-        }
-        openTemporary(file, file.targetName, &status);
-        return;
+        endIfInterrupted(EINTR);
     }
-    if (errno != ENOENT) {
-        failFile(file, errorNumberFor(errno, file.targetName));
-    }
-    openTemporary(file, file.targetName, nullptr);
 }
 
 void Read(TextFile& file, char& c) {
@@ -251,12 +195,20 @@ void Read(TextFile& file, char& c) {
         return;
     }
     if (file.stream == nullptr || file.writing) {
-        runtimeError(RuntimeErrors::AccessDenied);
+        runtimeError(RuntimeErrors::AccessDenied, "a file read that was not opened for reading");
     }
-    int byte = std::fgetc(file.stream);
+    int byte = 0;
+    for (;;) {
+        byte = std::fgetc(file.stream);
+        if (byte != EOF || !std::ferror(file.stream) || errno != EINTR) {
+            break;
+        }
+        endIfInterrupted(EINTR);
+        std::clearerr(file.stream);
+    }
     if (byte == EOF) {
         if (std::ferror(file.stream)) {
-            failFile(file, errorNumberFor(errno, file.name));
+            failFile(file, errno, Doing::Reading);
         }
         c = EndOfFileCharacter;
         return;
@@ -269,20 +221,25 @@ void Write(TextFile& file, char c) {
         Write(std::string_view(&c, 1));
         return;
     }
-    if (file.stream == nullptr || !file.writing) {
-        runtimeError(RuntimeErrors::AccessDenied);
+    if (!file.writing || !file.output.isOpen()) {
+        runtimeError(RuntimeErrors::AccessDenied, "a file written that was not opened for writing");
     }
-    if (std::fputc(static_cast<unsigned char>(c), file.stream) == EOF) {
-        failFile(file, errorNumberFor(errno, file.targetName));
+    if (!file.output.write(std::string_view(&c, 1))) {
+        failFile(file, file.output.error(), Doing::Writing);
     }
 }
 
 void Close(TextFile& file) {
-    if (file.console || file.stream == nullptr) {
+    if (file.console) {
         return;
     }
     if (file.writing) {
-        closeWritten(file);
+        if (file.output.isOpen() && !file.output.commit()) {
+            failFile(file, file.output.error(), Doing::Writing);
+        }
+        return;
+    }
+    if (file.stream == nullptr) {
         return;
     }
     std::FILE* stream = file.stream;
