@@ -29,8 +29,10 @@ struct PlatformOptions {
 // and SIGHUP end the command in order at its next keyboard::checkBreak (its
 // temporaries removed), and a reader that went away is a failed write.
 class CommandSignals {
+#if !defined(__EMSCRIPTEN__)  // a page sends no signals
   private:
     terminal::Hold hold_{-1};  // no terminal in raw mode, only the signals
+#endif
 };
 
 // Starts the console, keyboard, speaker, the chosen front end and the recorders

@@ -109,12 +109,35 @@ bool inputEnded() {
     return ended;
 }
 
+namespace {
+
+// glibc knows a signal's short name; the browser build's C library does not,
+// and there only these signals end a run.
+const char* signalAbbreviation(int signalNumber) {
+#if defined(__GLIBC__)
+    return ::sigabbrev_np(signalNumber);
+#else
+    switch (signalNumber) {
+        case SIGTERM:
+            return "TERM";
+        case SIGHUP:
+            return "HUP";
+        case SIGINT:
+            return "INT";
+        default:
+            return nullptr;
+    }
+#endif
+}
+
+}  // namespace
+
 void checkBreak() {
     if (terminationSignal != 0) {
         const int signalNumber = terminationSignal;
         // A reader that went away (`| head`) ends a filter quietly, as with any tool.
         if (signalNumber != SIGPIPE) {
-            const char* name = ::sigabbrev_np(signalNumber);
+            const char* name = signalAbbreviation(signalNumber);
             writeStopWords(std::string("stopped by SIG") + (name != nullptr ? name : "?") + " (" +
                            ::strsignal(signalNumber) + ")");
         }
