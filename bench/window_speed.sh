@@ -23,18 +23,8 @@ start_x_server
 run_time() {
     local speed=$1 generations=$2 shot="$WORK/shot-$1-$2.png"
     start_morv --mute --speed "$speed" --pause-after "$generations" --screenshot "$shot"
-    wait_for_text title 'HAVE A GOOD FUN!'
-    press Return
-    wait_for_text banner 'insurrection option\?\(y,n\)$'
-    type_text y
-    press Return
-    wait_for_text load 'load the picture from a file\?\(y,n\)$'
-    type_text y
-    press Return
-    wait_for_text name 'file'
-    type_text "$WORK/soup.mor"
-    press Return
-    wait_for_text options 'change the options\?\(y,n\)$'
+    play_to_load_question
+    load_picture "$WORK/soup.mor"
     type_text n
     local started
     started=$(date +%s.%N)

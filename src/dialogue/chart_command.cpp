@@ -16,11 +16,28 @@ constexpr std::string_view ChartUsage = "usage: morv chart STATS.csv OUT.png|OUT
 constexpr int DataErrorExitCode = 65;
 constexpr int NoInputExitCode = 66;
 
+// What is wrong with the arguments after "chart", empty when they can be used.
+std::string wrongArguments(int argc, char** argv) {
+    if (argc < 3) {
+        return argc < 2 ? "the files STATS.csv and OUT are missing" : "the file OUT is missing";
+    }
+    if (argc > 3) {
+        return "one file too many: " + std::string(argv[3]);
+    }
+    if (std::string_view(argv[1]).empty()) {
+        return "STATS.csv is an empty file name";
+    }
+    if (!platform::capture::plotFormatFor(argv[2])) {
+        return "OUT must end in .png or .svg, not \"" + std::string(argv[2]) + "\"";
+    }
+    return {};
+}
+
 }  // namespace
 
 int runChartCommand(int argc, char** argv) {
-    if (argc != 3 || std::string_view(argv[1]).empty() ||
-        !platform::capture::plotFormatFor(argv[2])) {
+    if (const std::string problem = wrongArguments(argc, argv); !problem.empty()) {
+        platform::writeStandardError("morv chart: " + problem);
         platform::writeStandardError(ChartUsage);
         return UsageExitCode;
     }

@@ -1,9 +1,11 @@
 #include "dialogue/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/capture/animation.hpp"
 
@@ -20,6 +22,10 @@ std::optional<long> positiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+bool isHelpOption(std::string_view argument) {
+    return argument == "--help" || argument == "-h";
 }
 
 // A decimal number in the forms std::from_chars reads. The browser build's
@@ -131,29 +137,25 @@ bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::s
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
-    if (!arguments.empty() && arguments.front() == "step") {
-        commandLine.kind = CommandKind::Step;
+    if (!arguments.empty() && (arguments.front() == "step" || arguments.front() == "chart")) {
+        // No file name a subcommand takes starts with a dash, so a help option here is one.
+        const bool help = std::any_of(arguments.begin() + 1, arguments.end(), isHelpOption);
+        commandLine.kind = help                          ? CommandKind::Help
+                           : arguments.front() == "step" ? CommandKind::Step
+                                                         : CommandKind::Chart;
         return commandLine;
     }
-    if (!arguments.empty() && arguments.front() == "chart") {
-        commandLine.kind = CommandKind::Chart;
-        return commandLine;
-    }
-    if (!arguments.empty() && arguments.front() == "sweep") {
-        commandLine.kind = CommandKind::Sweep;
-        return commandLine;
-    }
-    if (!arguments.empty() && arguments.front() == "sweep-merge") {
-        commandLine.kind = CommandKind::SweepMerge;
-        return commandLine;
-    }
-    if (!arguments.empty() && arguments.front() == "sweep-start") {
-        commandLine.kind = CommandKind::SweepStart;
-        return commandLine;
-    }
-    if (!arguments.empty() && arguments.front() == "sweep-map") {
-        commandLine.kind = CommandKind::SweepMap;
-        return commandLine;
+    // The sweep commands read their own arguments (morv sweep --help its usage).
+    constexpr std::pair<std::string_view, CommandKind> SweepCommands[] = {
+        {"sweep", CommandKind::Sweep},
+        {"sweep-merge", CommandKind::SweepMerge},
+        {"sweep-start", CommandKind::SweepStart},
+        {"sweep-map", CommandKind::SweepMap}};
+    for (const auto& [name, kind] : SweepCommands) {
+        if (!arguments.empty() && arguments.front() == name) {
+            commandLine.kind = kind;
+            return commandLine;
+        }
     }
     bool frontEndChosen = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -164,7 +166,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             }
             return arguments[++i];
         };
-        if (argument == "--help") {
+        if (isHelpOption(argument)) {
             commandLine.kind = CommandKind::Help;
             return commandLine;
         }

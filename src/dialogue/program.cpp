@@ -4,6 +4,7 @@
 
 #include "dialogue/chart_command.hpp"
 #include "dialogue/game.hpp"
+#include "dialogue/help_text.hpp"
 #include "dialogue/step_command.hpp"
 #include "dialogue/sweep_command.hpp"
 #include "dialogue/sweep_table_commands.hpp"

@@ -28,9 +28,9 @@ namespace morv::dialogue {
 namespace {
 
 constexpr std::string_view StepUsage =
-    "usage: morv step [--no-insurrection] --generations N [--record FILE.gif|FILE.webp\n"
-    "            [--every K] [--record-crop field] [--record-scale N] [--record-fps N]]\n"
-    "            [--stats FILE.csv|-] IN OUT";
+    "usage: morv step [--no-insurrection] --generations N\n"
+    "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
+    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN OUT";
 
 struct StepArguments {
     bool noInsurrection = false;
@@ -39,6 +39,7 @@ struct StepArguments {
     platform::capture::RecordingOptions recording;
     std::string input;
     std::string output;
+    std::string problem;  // what was wrong, empty when the arguments can be used
 };
 
 std::optional<std::uint64_t> parseGenerations(std::string_view text) {
@@ -51,7 +52,13 @@ std::optional<std::uint64_t> parseGenerations(std::string_view text) {
     return value;
 }
 
-std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
+StepArguments wrong(std::string problem) {
+    StepArguments arguments;
+    arguments.problem = std::move(problem);
+    return arguments;
+}
+
+StepArguments parseStepArguments(int argc, char** argv) {
     StepArguments arguments;
     bool generationsGiven = false;
     bool everyGiven = false;
@@ -62,19 +69,19 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
         std::string_view argument = argv[i];
         // A repeated option may be a typo for another: none is taken twice.
         if (argument.starts_with("--") && !optionsGiven.insert(argument).second) {
-            return std::nullopt;
+            return wrong(std::string(argument) + " is given more than once");
         }
         std::size_t at = static_cast<std::size_t>(i);
         std::string problem;
         if (parseRecordingOption(all, at, arguments.recording, problem)) {
             if (!problem.empty()) {
-                return std::nullopt;
+                return wrong(problem);
             }
             i = static_cast<int>(at);
         } else if (argument == "--every") {
             const auto every = i + 1 < argc ? parseGenerations(argv[++i]) : std::nullopt;
             if (!every || *every == 0) {
-                return std::nullopt;
+                return wrong("--every needs a whole number of generations, 1 or more");
             }
             arguments.every = *every;
             everyGiven = true;
@@ -82,29 +89,41 @@ std::optional<StepArguments> parseStepArguments(int argc, char** argv) {
             arguments.noInsurrection = true;
         } else if (argument == "--generations") {
             if (i + 1 >= argc) {
-                return std::nullopt;
+                return wrong("--generations needs a number of generations");
             }
-            auto generations = parseGenerations(argv[++i]);
+            const std::string_view text = argv[++i];
+            const auto generations = parseGenerations(text);
             if (!generations) {
-                return std::nullopt;
+                return wrong("--generations needs a whole number of 0 or more, not \"" +
+                             std::string(text) + "\"");
             }
             arguments.generations = *generations;
             generationsGiven = true;
         } else if (argument.starts_with("--")) {
-            return std::nullopt;
+            return wrong("unknown option " + std::string(argument));
         } else {
             files.emplace_back(argument);
         }
     }
+    if (!generationsGiven) {
+        return wrong("--generations N is missing");
+    }
+    if (files.size() < 2) {
+        return wrong(files.empty() ? "the files IN and OUT are missing"
+                                   : "the file OUT is missing");
+    }
+    if (files.size() > 2) {
+        return wrong("one file too many: " + files[2]);
+    }
     // An empty name would stand for the console, which this command does not use.
-    if (!generationsGiven || files.size() != 2 || files[0].empty() || files[1].empty()) {
-        return std::nullopt;
+    if (files[0].empty() || files[1].empty()) {
+        return wrong(std::string(files[0].empty() ? "IN" : "OUT") + " is an empty file name");
     }
     const auto& recording = arguments.recording;
     if (recording.animationFile.empty() &&
         (everyGiven || recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
          recording.framesPerSecond != 0)) {
-        return std::nullopt;  // the recording's options without a recording
+        return wrong("--every, --record-crop, --record-scale and --record-fps need --record");
     }
     arguments.input = files[0];
     arguments.output = files[1];
@@ -212,25 +231,26 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
 
 int runStepCommand(int argc, char** argv) {
     auto arguments = parseStepArguments(argc, argv);
-    if (!arguments) {
+    if (!arguments.problem.empty()) {
+        platform::writeStandardError("morv step: " + arguments.problem);
         platform::writeStandardError(StepUsage);
         return UsageExitCode;
     }
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
     const platform::CommandSignals signals;
-    openRecorders(*arguments);
+    openRecorders(arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
     if (!world) {
         platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
     }
-    world->insurrectionOff = arguments->noInsurrection;
-    persistence::readPictureFile(arguments->input, world->nextPicture, world->ruleSet);
+    world->insurrectionOff = arguments.noInsurrection;
+    persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
     simulation::commitGeneration(*world);
-    runGenerations(*world, *arguments);
+    runGenerations(*world, arguments);
     recorders.finish();
-    persistence::writePictureFile(arguments->output, world->currentPicture, world->ruleSet);
+    persistence::writePictureFile(arguments.output, world->currentPicture, world->ruleSet);
     platform::keyboard::checkBreak();
     return 0;
 }

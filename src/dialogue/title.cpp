@@ -9,7 +9,7 @@ namespace morv::dialogue {
 const std::array<std::string_view, TitleLineCount> TitleLines{
     "       MORV - a graphic simulation of two civilisations",
     "       Brought from the PC to Linux",
-    "       Source and README: see the project folder; run morv --help",
+    "       Manual: man morv; the options: morv --help",
     "       If you like this program please send $5 to the above address : ",
     "       you'll get further version of this game.",
     "       Zok Graphic Simulation between two civilisations",

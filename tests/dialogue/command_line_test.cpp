@@ -1,5 +1,7 @@
 #include "dialogue/command_line.hpp"
 
+#include "dialogue/help_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,6 +110,10 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"-h"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"step", "--help"}).kind, CommandKind::Help);
+    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Help);
 }
 
 // Each command line is wrong, and says why.
@@ -127,7 +133,7 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
     const std::vector<std::vector<std::string_view>> wrongOnes{
         {"--bogus"},
         {"game"},
-        {"-h"},
+        {"-help"},
         {"--headless", "--window"},
         {"--screenshot"},
         {"--screenshot", ""},

@@ -486,6 +486,15 @@ TEST_F(Game, HelpVersionAndWrongOptions) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("usage: morv"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("--pause-after N"), std::string::npos);
+    for (std::string_view section : {"\nOptions:\n", "\nSubcommands:\n  step ", "\nKeys:\n"}) {
+        EXPECT_NE(help.output.find(section), std::string::npos) << section;
+    }
+    for (const std::vector<std::string>& same : std::vector<std::vector<std::string>>{
+             {"-h"}, {"step", "--help"}, {"step", "--generations", "2", "-h"}}) {
+        const auto other = run(same, "");
+        EXPECT_EQ(other.exitCode, 0) << same.back();
+        EXPECT_EQ(other.output, help.output) << same.back();
+    }
 
     const auto version = run({"--version"}, "");
     EXPECT_EQ(version.exitCode, 0);
@@ -495,6 +504,13 @@ TEST_F(Game, HelpVersionAndWrongOptions) {
     EXPECT_EQ(wrong.exitCode, 64);
     EXPECT_EQ(wrong.output, "");
     EXPECT_NE(wrong.errors.find("usage: morv"), std::string::npos) << wrong.errors;
+
+    const auto wrongStep = run({"step", "--generations", "1", "in.mor"}, "");
+    EXPECT_EQ(wrongStep.exitCode, 64);
+    EXPECT_EQ(wrongStep.output, "");
+    EXPECT_EQ(wrongStep.errors.substr(0, wrongStep.errors.find('\n') + 1),
+              "morv step: the file OUT is missing\n");
+    EXPECT_NE(wrongStep.errors.find("\nusage: morv step "), std::string::npos) << wrongStep.errors;
 }
 
 }  // namespace

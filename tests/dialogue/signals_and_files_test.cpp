@@ -180,7 +180,9 @@ TEST(StepSignals, AReaderThatWentAwayIsError101WithItsLine) {
         ::dup2(out[1], 1);
         ::dup2(errors[1], 2);
         ::close(errors[0]);
-        ::chdir(scratch.path().c_str());
+        if (::chdir(scratch.path().c_str()) != 0) {
+            ::_exit(121);
+        }
         ::execl(MORV_BINARY, MORV_BINARY, "step", "--generations", "1", "in.mor", "/dev/stdout",
                 nullptr);
         ::_exit(122);
@@ -217,7 +219,9 @@ TEST(StepSignals, SignalsDuringSavesLeaveNoTemporary) {
             const int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
-            ::chdir(scratch.path().c_str());
+            if (::chdir(scratch.path().c_str()) != 0) {
+                ::_exit(121);
+            }
             ::execl(MORV_BINARY, MORV_BINARY, "step", "--generations", "0", "in.mor", "out.mor",
                     nullptr);
             ::_exit(122);

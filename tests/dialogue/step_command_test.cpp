@@ -98,13 +98,22 @@ TEST_F(StepCommandTest, OutMayReplaceIn) {
     EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
 }
 
-class StepUsageTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct WrongStep {
+    std::vector<std::string> arguments;  // IN and OUT stand for two files of the scratch folder
+    std::string problem;
+};
 
-TEST_P(StepUsageTest, WrongArgumentsGiveTheUsageLineAndCode64) {
+void PrintTo(const WrongStep& wrongStep, std::ostream* out) {
+    *out << wrongStep.problem;
+}
+
+class StepUsageTest : public ::testing::TestWithParam<WrongStep> {};
+
+TEST_P(StepUsageTest, WrongArgumentsSayWhatIsWrongWithTheUsageLineAndCode64) {
     ScratchDirectory scratch;
     writeBytes(scratch.file("in"), pictureFile({"111"}, 10, 10, rules()));
     std::vector<std::string> arguments;
-    for (const auto& argument : GetParam()) {
+    for (const auto& argument : GetParam().arguments) {
         arguments.push_back(argument == "IN"    ? scratch.file("in")
                             : argument == "OUT" ? scratch.file("out")
                                                 : argument);
@@ -112,45 +121,63 @@ TEST_P(StepUsageTest, WrongArgumentsGiveTheUsageLineAndCode64) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(step(arguments), 64);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "usage: morv step [--no-insurrection] --generations N [--record FILE.gif|FILE.webp\n"
-              "            [--every K] [--record-crop field] [--record-scale N] [--record-fps N]]\n"
-              "            [--stats FILE.csv|-] IN OUT\n");
+              "morv step: " + GetParam().problem +
+                  "\nusage: morv step [--no-insurrection] --generations N\n"
+                  "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
+                  "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN "
+                  "OUT\n");
     EXPECT_THAT(scratch.entries(), ElementsAre("in")) << "nothing written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StepUsageTest,
     ::testing::Values(
-        std::vector<std::string>{}, std::vector<std::string>{"IN", "OUT"},
-        std::vector<std::string>{"--generations", "IN", "OUT"},
-        std::vector<std::string>{"IN", "OUT", "--generations"},
-        std::vector<std::string>{"--generations", "-1", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "two", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "3x", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "99999999999999999999999", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "IN"},
-        std::vector<std::string>{"--generations", "1", "", "OUT"},
-        std::vector<std::string>{"--generations", "1", "IN", ""},
-        std::vector<std::string>{"--generations", "1", "IN", "OUT", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--fast", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record", "OUT.png", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--every", "2", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record", "OUT.gif", "--every", "0", "IN",
-                                 "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record-scale", "2", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record", "OUT.gif", "--record-crop",
-                                 "half", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "3", "--generations", "4", "IN", "OUT"},
-        std::vector<std::string>{"--generations", "3", "IN", "OUT", "--generations", "3"},
-        std::vector<std::string>{"--no-insurrection", "--generations", "1", "--no-insurrection",
-                                 "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--record", "a.gif", "--record", "b.gif",
-                                 "IN", "OUT"},
-        std::vector<std::string>{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN",
-                                 "OUT"},
-        std::vector<std::string>{"--generations", "1", "--stats", "IN", "OUT"}));
+        WrongStep{{}, "--generations N is missing"},
+        WrongStep{{"IN", "OUT"}, "--generations N is missing"},
+        WrongStep{{"--generations", "in", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"in\""},
+        WrongStep{{"IN", "OUT", "--generations"}, "--generations needs a number of generations"},
+        WrongStep{{"--generations", "-1", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"-1\""},
+        WrongStep{{"--generations", "two", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"two\""},
+        WrongStep{{"--generations", "3x", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"3x\""},
+        WrongStep{{"--generations", "", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"\""},
+        WrongStep{{"--generations", "99999999999999999999999", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not "
+                  "\"99999999999999999999999\""},
+        WrongStep{{"--generations", "1"}, "the files IN and OUT are missing"},
+        WrongStep{{"--generations", "1", "IN"}, "the file OUT is missing"},
+        WrongStep{{"--generations", "1", "", "OUT"}, "IN is an empty file name"},
+        WrongStep{{"--generations", "1", "IN", ""}, "OUT is an empty file name"},
+        WrongStep{{"--generations", "1", "IN", "OUT", "extra"}, "one file too many: extra"},
+        WrongStep{{"--generations", "1", "--fast", "IN", "OUT"}, "unknown option --fast"},
+        WrongStep{{"--generations", "1", "--record", "OUT.png", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--record", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--every", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{{"--generations", "1", "--record", "OUT.gif", "--every", "0", "IN", "OUT"},
+                  "--every needs a whole number of generations, 1 or more"},
+        WrongStep{{"--generations", "1", "--record-scale", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{
+            {"--generations", "1", "--record", "OUT.gif", "--record-crop", "half", "IN", "OUT"},
+            "--record-crop takes field or screen"},
+        WrongStep{{"--generations", "3", "--generations", "4", "IN", "OUT"},
+                  "--generations is given more than once"},
+        WrongStep{{"--generations", "3", "IN", "OUT", "--generations", "3"},
+                  "--generations is given more than once"},
+        WrongStep{{"--no-insurrection", "--generations", "1", "--no-insurrection", "IN", "OUT"},
+                  "--no-insurrection is given more than once"},
+        WrongStep{{"--generations", "1", "--record", "a.gif", "--record", "b.gif", "IN", "OUT"},
+                  "--record is given more than once"},
+        WrongStep{{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN", "OUT"},
+                  "--stats is given more than once"},
+        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));

@@ -38,7 +38,9 @@ TEST(TypedAhead, AnEndlessInputIsTakenOnlyAsTheProgramUsesIt) {
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
-        ::chdir(scratch.path().c_str());
+        if (::chdir(scratch.path().c_str()) != 0) {
+            ::_exit(121);
+        }
         ::setenv("XDG_STATE_HOME", scratch.file("state").c_str(), 1);
         ::execl(MORV_BINARY, MORV_BINARY, "--headless", "--pause-after", "100000000", nullptr);
         ::_exit(122);

@@ -7,7 +7,7 @@ namespace morv::testing {
 inline const std::string ExpectedTitle =
     "       MORV - a graphic simulation of two civilisations\n"
     "       Brought from the PC to Linux\n"
-    "       Source and README: see the project folder; run morv --help\n"
+    "       Manual: man morv; the options: morv --help\n"
     "       If you like this program please send $5 to the above address : \n"
     "       you'll get further version of this game.\n"
     "       Zok Graphic Simulation between two civilisations\n"

@@ -4,26 +4,6 @@
 # words under it in the window.
 source "$(dirname "$0")/window_support.bash"
 
-# Through the title, insurrection on, no load, up to the first rule prompt.
-to_the_rules() {
-    wait_for_text title 'HAVE A GOOD FUN!'
-    press Return
-    wait_for_text banner 'insurrection option\?\(y,n\)$'
-    type_text y
-    press Return
-    wait_for_text load 'load the picture from a file\?\(y,n\)$'
-    type_text n
-    press Return
-    wait_for_text rules 'existence interval of the life of the goods'
-}
-
-type_the_rules() {
-    for answer in "2 3" "3 3" 3 "2 3" "3 3" 3; do
-        type_text "$answer"
-        press Return
-    done
-}
-
 start_x_server
 
 for chord in ctrl+c ctrl+Pause; do
@@ -36,9 +16,8 @@ done
 
 # A rule answer that is no number: run-time error 106.
 start_morv --mute
-to_the_rules
-type_text "two"
-press Return
+play_to_rules
+answer two
 # The window stays with the error line until a key is pressed.
 wait_for_text error '^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$'
 wait_for_text words "^morv: 'two' is not a valid number$"
@@ -56,8 +35,8 @@ grep -Eqx 'Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.' "$WORK/stderr" ||
 mkdir "$WORK/fonts"
 ln -s "$FONT" "$WORK/fonts/cp850-8x16.psf.gz"
 MORV_FONT_DIR="$WORK/fonts" start_morv --mute
-to_the_rules
-type_the_rules
+play_to_rules
+answer "2 3" "3 3" 3 "2 3" "3 3" 3
 wait_for_text rules 'create a bad military unit'
 sleep 0.3
 kill -0 "$MORV_PID" 2>/dev/null || fail "the window went when graphics could not start"
@@ -67,8 +46,8 @@ wait_for_exit
 
 # The window closed in the editor: 255 as Ctrl-Break, the drawing kept.
 start_morv --mute
-to_the_rules
-type_the_rules
+play_to_rules
+answer "2 3" "3 3" 3 "2 3" "3 3" 3
 sleep 0.5
 press Insert
 sleep 0.3

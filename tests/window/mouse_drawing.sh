@@ -12,19 +12,8 @@ start_x_server 1600x1200
 start_morv --mute --screenshot "$WORK/model.png"
 # The dialogue's text is read at the picture's own size.
 xdotool windowsize "$WINDOW" 640 480
-wait_for_text title 'HAVE A GOOD FUN!'
-press Return
-wait_for_text banner 'insurrection option\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text load 'load the picture from a file\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text rules 'existence interval of the life of the goods'
-for answer in "0 8" "9 9" 9 "0 8" "9 9" 9; do
-    type_text "$answer"
-    press Return
-done
+play_to_rules n
+answer "0 8" "9 9" 9 "0 8" "9 9" 9
 
 # The window scaled twice, centred in 1500 x 1100: the picture at (110, 70).
 xdotool windowmove "$WINDOW" 0 0
@@ -164,13 +153,6 @@ field_counts=$(convert "$WORK/model.png" -crop 202x202+1+1 +repage -sample 101x1
 [ "$field_counts" = "0000AA 10167 00AA00 12 AA0000 22 " ] ||
     fail "the field holds other cells than drawn: $field_counts"
 
-type_text n
-press Return
-wait_for_text continue 'Do you want to continue\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text end '^Thank you for your collaboration\.$'
-press space 2>/dev/null || true
-wait_for_exit
+stop_at_pause
 [ "$EXIT_CODE" = 0 ] || fail "the game ended with $EXIT_CODE, not 0"
 echo "drawn with the mouse at scale 2 with borders and scaled down to 480 x 360; the screenshot holds 12 goods and 22 bads as drawn"

@@ -15,17 +15,8 @@ PY
 
 start_x_server
 start_morv --mute --speed 20 --pause-after 100000
-wait_for_text title 'HAVE A GOOD FUN!'
-press Return
-wait_for_text banner 'insurrection option\?\(y,n\)$'
-type_text y
-press Return
-wait_for_text load 'load the picture from a file\?\(y,n\)$'
-type_text y
-press Return
-type_text "$WORK/soup.mor"
-press Return
-wait_for_text options 'change the options\?\(y,n\)$'
+play_to_load_question
+load_picture "$WORK/soup.mor"
 type_text n
 press Return
 sleep 1
@@ -35,12 +26,7 @@ type_text y
 press Return
 type_text "$WORK/paused-é.mor"
 press Return
-wait_for_text continue 'Do you want to continue\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text end '^Thank you for your collaboration\.$'
-press space 2>/dev/null || true
-wait_for_exit
+stop_at_continue
 [ "$EXIT_CODE" = 0 ] || fail "the game ended with $EXIT_CODE, not 0"
 
 [ -e "$WORK/paused-é.mor" ] || fail "no file of the typed name: $(ls "$WORK")"

@@ -13,14 +13,7 @@ play_to_editor
 press Down Insert Right Insert Right Insert Right
 type_text q
 wait_for_text pause 'Do you want to save the picture\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text continue 'Do you want to continue\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text end '^Thank you for your collaboration\.$'
-press space 2>/dev/null || true
-wait_for_exit
+stop_at_pause
 [ "$EXIT_CODE" = 0 ] || fail "the game ended with $EXIT_CODE: $(cat "$WORK/stderr")"
 [ -s "$WORK/stderr" ] && fail "unexpected messages: $(cat "$WORK/stderr")"
 

@@ -100,13 +100,6 @@ fast=$(title_generation)
 press Return
 wait_for_text pause 'Do you want to save the picture\?\(y,n\)$'
 [ "$(title)" = MORV ] || fail "the pause's title is '$(title)', not MORV"
-type_text n
-press Return
-wait_for_text continue 'Do you want to continue\?\(y,n\)$'
-type_text n
-press Return
-wait_for_text end '^Thank you for your collaboration\.$'
-press space 2>/dev/null || true
-wait_for_exit
+stop_at_pause
 [ "$EXIT_CODE" = 0 ] || fail "the game ended with $EXIT_CODE, not 0"
 echo "generations a second: $rate_default at the default, $rate_up after two notches up, $rate_down after two notches down from the default"

@@ -51,14 +51,7 @@ for answer in "2 3" "3 3" 8 "2 3" "3 3" 8; do
     typed "$answer"
     send Return
 done
-keys=()
-for _ in $(seq 10); do keys+=(Down); done
-for _ in $(seq 10); do keys+=(Right); done
-keys+=(Insert Right Insert Down Insert Left Insert)
-for _ in $(seq 10); do keys+=(Right); done
-keys+=(Delete Right Delete Up Delete Left Delete)
-for _ in $(seq 5); do keys+=(Up); done
-keys+=(Right Insert Right BackSpace Next Insert Home End Prior)
+editor_keys
 
 # The field is a sixel image: find its blue square, then the scale from its width.
 for _ in $(seq 100); do
@@ -68,7 +61,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$origin" ] || fail "no blue field square in the xterm window"
-send "${keys[@]}"
+send "${EDITOR_KEYS[@]}"
 send q
 
 # The run: wait until the lonely good at (22, 6) has died (the blocks stay), then

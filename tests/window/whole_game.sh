@@ -6,24 +6,12 @@ source "$(dirname "$0")/window_support.bash"
 
 start_x_server
 start_morv --mute --screenshot "$WORK/model.png"
-wait_for_text title 'HAVE A GOOD FUN!'
-press Return
-
-wait_for_text banner 'insurrection option\?\(y,n\)$'
+play_to_rules
 grep -q 'IL GIOCO MORV' "$WORK/banner.txt" || fail "no banner"
-type_text y
-press Return
-wait_for_text load 'load the picture from a file\?\(y,n\)$'
-type_text n
-press Return
 
 # Five of the six rule answers typed at once, while the program is still busy
 # with the first prompt: every key must arrive once, in order.
-wait_for_text rules 'existence interval of the life of the goods'
-for answer in "2 3" "3 3" 8 "2 3" "3 3"; do
-    type_text "$answer"
-    press Return
-done
+answer "2 3" "3 3" 8 "2 3" "3 3"
 wait_for_text rules 'create a bad military unit'
 cat >"$WORK/rules-expected.txt" <<'TEXT'
 Give the existence interval of the life of the goods
@@ -78,19 +66,9 @@ expect_cell() {
     [ "$seen" = "#$colour" ] || fail "$name: cell ($x, $y) should be $what (#$colour), shows $seen"
 }
 
-# A block of four goods at (10..11, 10..11), one of four bads at (20..21,
-# 10..11); a good put at (21, 5) and taken back with Backspace; a good at
-# (22, 6) reached with PgDn; Home, End and PgUp bring the cursor back to
-# (21, 5). All keys go in one burst.
-keys=()
-for _ in $(seq 10); do keys+=(Down); done
-for _ in $(seq 10); do keys+=(Right); done
-keys+=(Insert Right Insert Down Insert Left Insert)
-for _ in $(seq 10); do keys+=(Right); done
-keys+=(Delete Right Delete Up Delete Left Delete)
-for _ in $(seq 5); do keys+=(Up); done
-keys+=(Right Insert Right BackSpace Next Insert Home End Prior)
-press "${keys[@]}"
+# The editor's keys in one burst (editor_keys tells what they draw).
+editor_keys
+press "${EDITOR_KEYS[@]}"
 wait_for_pixel edited 43 11 FFFF55
 
 for cell in "10 10" "11 10" "10 11" "11 11"; do expect_cell edited $cell 00AA00 "a good"; done

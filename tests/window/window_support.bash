@@ -190,23 +190,84 @@ EOF
     "$WORK/close" "$WINDOW"
 }
 
+# From the title screen to the question whether to load a picture, the
+# insurrection rule kept (y, the default) or not (n).
+play_to_load_question() {
+    wait_for_text title 'HAVE A GOOD FUN!'
+    press Return
+    wait_for_text banner 'insurrection option\?\(y,n\)$'
+    type_text "${1:-y}"
+    press Return
+    wait_for_text load 'load the picture from a file\?\(y,n\)$'
+}
+
+# On from the title screen, no picture loaded, to the first rule question.
+play_to_rules() {
+    play_to_load_question "$@"
+    type_text n
+    press Return
+    wait_for_text rules 'existence interval of the life of the goods'
+}
+
+# At the question whether to load a picture: the one in that file, on to the
+# question whether to change the options.
+load_picture() {
+    type_text y
+    press Return
+    type_text "$1"
+    press Return
+    wait_for_text options 'change the options\?\(y,n\)$'
+}
+
+# Each answer typed and entered in turn.
+answer() {
+    local line
+    for line in "$@"; do
+        type_text "$line"
+        press Return
+    done
+}
+
+# At the continue question (or before it shows): no, then the key the closing
+# line waits for. Returns once the program has ended, its exit code in EXIT_CODE.
+stop_at_continue() {
+    wait_for_text continue 'Do you want to continue\?\(y,n\)$'
+    type_text n
+    press Return
+    wait_for_text end '^Thank you for your collaboration\.$'
+    press space 2>/dev/null || true
+    wait_for_exit
+}
+
+# At the pause's save question: nothing saved, and on as stop_at_continue.
+stop_at_pause() {
+    type_text n
+    press Return
+    stop_at_continue
+}
+
+# The editor's keys of a game, in one burst, as xdotool names them (in
+# EDITOR_KEYS): a block of four goods at (10..11, 10..11), one of four bads at
+# (20..21, 10..11); a good put at (21, 5) and taken back with Backspace; a good
+# at (22, 6) reached with PgDn; Home, End and PgUp bring the cursor back to
+# (21, 5).
+editor_keys() {
+    EDITOR_KEYS=()
+    for _ in $(seq 10); do EDITOR_KEYS+=(Down); done
+    for _ in $(seq 10); do EDITOR_KEYS+=(Right); done
+    EDITOR_KEYS+=(Insert Right Insert Down Insert Left Insert)
+    for _ in $(seq 10); do EDITOR_KEYS+=(Right); done
+    EDITOR_KEYS+=(Delete Right Delete Up Delete Left Delete)
+    for _ in $(seq 5); do EDITOR_KEYS+=(Up); done
+    EDITOR_KEYS+=(Right Insert Right BackSpace Next Insert Home End Prior)
+}
+
 # From the title screen to the editor: the insurrection rule kept, no picture
 # loaded, both sides' rules existence 2..3, birth 3..3, military 8. Returns
 # once the editor's yellow cursor shows at the top-left cell.
 play_to_editor() {
-    wait_for_text title 'HAVE A GOOD FUN!'
-    press Return
-    wait_for_text banner 'insurrection option\?\(y,n\)$'
-    type_text y
-    press Return
-    wait_for_text load 'load the picture from a file\?\(y,n\)$'
-    type_text n
-    press Return
-    wait_for_text rules 'existence interval of the life of the goods'
-    for answer in "2 3" "3 3" 8 "2 3" "3 3" 8; do
-        type_text "$answer"
-        press Return
-    done
+    play_to_rules
+    answer "2 3" "3 3" 8 "2 3" "3 3" 8
     for _ in $(seq 100); do
         screenshot editor
         [ "$(pixel editor 1 1)" = FFFF55 ] && return

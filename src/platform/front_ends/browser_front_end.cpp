@@ -5,14 +5,13 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/front_ends/browser_keys.hpp"
 #include "platform/front_ends/pacing.hpp"
-#include "platform/front_ends/run_status.hpp"
+#include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/window_picture.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
@@ -68,11 +67,10 @@ BrowserFrontEnd* theFrontEnd = nullptr;
 class BrowserFrontEnd final : public FrontEnd {
   public:
     BrowserFrontEnd(const BrowserOptions& options, PsfFont font)
-        : speed_(options.speed),
+        : pace_(options.speed, nowMs),
           font_(std::move(font)),
           picture_(static_cast<std::size_t>(window::PictureWidth) * window::PictureHeight),
           rgba_(picture_.size() * 4) {
-        generations_.periodMs = generationPeriodMs(speed_);
         theFrontEnd = this;
         morv_page_mute(options.mute ? 1 : 0);
         lastYieldMs_ = nowMs();
@@ -93,7 +91,7 @@ class BrowserFrontEnd final : public FrontEnd {
             morv_page_graphics_left();
         }
         if (textMode()) {
-            setTitle(title_.runLeft(nowMs()));
+            setTitle(pace_.runLeft());
         }
         dirty_ = true;
     }
@@ -121,51 +119,25 @@ class BrowserFrontEnd final : public FrontEnd {
 
     bool watchesRun() const override { return true; }
 
-    // Only a frame that can change the title is counted. At a set speed the
-    // frame is shown when it is due, not now.
-    bool wantsCounts() const override {
-        double shownAt = nowMs();
-        if (speed_ != MaxSpeed) {
-            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
-        }
-        return title_.countsWanted(shownAt);
-    }
+    bool wantsCounts() const override { return pace_.countsWanted(); }
 
     // Keeps the pace of the speed; a key typed meanwhile neither shortens nor
     // skips the wait. Above the display's rate only some generations are
     // drawn, one a refresh, and the page gets its turn as often.
     void frameFinished(const Frame& frame) override {
-        if (speed_ != MaxSpeed) {
-            if (frame.info.runStarts) {
-                pacing::startGenerations(generations_, nowMs());
-            } else {
-                waitForGeneration();
-            }
-        }
+        pace_.awaitGeneration(frame.info, [this](double untilMs) { waitUntil(untilMs); });
         const double now = nowMs();
         if (pacing::frameDue(frames_, now)) {
             present();
             pacing::framePresented(frames_, now);
         }
-        setTitle(title_.frameShown(frame.info, speed_, now));
+        setTitle(pace_.frameShown(frame.info));
         if (now - lastYieldMs_ >= RefreshPeriodMs) {
             yieldFor(0);
         }
     }
 
-    // Each notch away from the user doubles the speed, each one towards the
-    // user halves it; the run goes on at the new speed from now.
-    void wheel(int notches) {
-        const int speed = speedAfterNotches(speed_, notches);
-        if (notches == 0 || speed == speed_) {
-            return;
-        }
-        speed_ = speed;
-        speedChanged_ = true;
-        generations_.periodMs = generationPeriodMs(speed_);
-        pacing::startGenerations(generations_, nowMs());
-        setTitle(title_.speedChanged(speed_, nowMs()));
-    }
+    void wheel(int notches) { setTitle(pace_.wheel(notches)); }
 
     // Pointer events go to the program only while it wants them, and only on
     // the graphics screen.
@@ -187,7 +159,7 @@ class BrowserFrontEnd final : public FrontEnd {
     // The page keeps the last screen and offers to start again.
     void shutdown() override {
         morv_page_sound(0);
-        setTitle(title_.runLeft(nowMs()));
+        setTitle(pace_.runLeft());
         present();
     }
 
@@ -200,18 +172,6 @@ class BrowserFrontEnd final : public FrontEnd {
         }
     }
 
-    // Waits until the next generation is due at the speed of the moment: a
-    // wheel notch during a long wait takes effect at once.
-    void waitForGeneration() {
-        do {
-            speedChanged_ = false;
-            waitUntil(pacing::nextGenerationDue(generations_));
-        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
-        if (speed_ != MaxSpeed) {
-            pacing::generationShown(generations_, nowMs());
-        }
-    }
-
     void yieldFor(double ms) {
         morv_page_wait(ms);
         lastYieldMs_ = nowMs();
@@ -220,9 +180,9 @@ class BrowserFrontEnd final : public FrontEnd {
     // Waits until that time; a key typed meanwhile neither shortens nor skips
     // the wait (it is only taken in), Ctrl-Break or a new speed ends it.
     void waitUntil(double untilMs) {
-        speedChanged_ = false;
+        pace_.forgetSpeedChange();
         for (;;) {
-            if (keyboard::breakPending() || speedChanged_) {
+            if (keyboard::breakPending() || pace_.speedChanged()) {
                 return;
             }
             const double remaining = untilMs - nowMs();
@@ -265,14 +225,11 @@ class BrowserFrontEnd final : public FrontEnd {
         graphicsOnCanvas_ = !text;
     }
 
-    int speed_;
+    RunPace pace_;
     PsfFont font_;
     std::vector<std::uint32_t> picture_;
     std::vector<std::uint8_t> rgba_;
     pacing::FrameClock frames_{RefreshPeriodMs, 0};
-    pacing::GenerationClock generations_;
-    bool speedChanged_ = false;
-    RunTitle title_;
     bool dirty_ = true;
     bool cursorWasShown_ = false;
     bool showText_ = false;

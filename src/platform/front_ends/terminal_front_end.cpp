@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
-#include "platform/front_ends/run_status.hpp"
+#include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/terminal.hpp"
 #include "platform/front_ends/terminal_input.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
@@ -119,12 +119,11 @@ constexpr std::string_view EndPicture = "\x1b[?2026l";
 class TerminalFrontEnd final : public FrontEnd {
   public:
     TerminalFrontEnd(const TerminalOptions& options, int inputFd, int outputFd)
-        : terminal_(inputFd), inputFd_(inputFd), outputFd_(outputFd), speed_(options.speed) {
+        : terminal_(inputFd), inputFd_(inputFd), outputFd_(outputFd), pace_(options.speed, nowMs) {
         installResizeHandler(previousResizeHandler_);
         depth_ = terminal_picture::colourDepthFrom(std::getenv("COLORTERM"), std::getenv("TERM"));
         size_ = sizeOf(outputFd_);
         frames_.periodMs = RefreshPeriodMs;
-        generations_.periodMs = generationPeriodMs(speed_);
         write(EnterSequence);
         // Whatever ends the program from now on takes the screen back first.
         terminal::setLeaveSequence(outputFd_, LeaveSequence);
@@ -141,7 +140,7 @@ class TerminalFrontEnd final : public FrontEnd {
         dirty_ = true;
         modeChanged_ = true;
         if (textMode()) {
-            setTitle(title_.runLeft(nowMs()));
+            setTitle(pace_.runLeft());
         }
     }
     void graphicsDrawn() override { dirty_ = true; }
@@ -159,15 +158,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     bool watchesRun() const override { return true; }
 
-    // Only a frame that can change the title is counted. At a set speed the
-    // frame is shown when it is due, not now.
-    bool wantsCounts() const override {
-        double shownAt = nowMs();
-        if (speed_ != MaxSpeed) {
-            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
-        }
-        return title_.countsWanted(shownAt);
-    }
+    bool wantsCounts() const override { return pace_.countsWanted(); }
 
     // Shows the frame and keeps the pace of the speed of the moment: at a
     // counted speed each generation waits for its time and, up to one a
@@ -175,20 +166,15 @@ class TerminalFrontEnd final : public FrontEnd {
     // pictures are coalesced to one a refresh period. The title follows the
     // frame once it is shown.
     void frameFinished(const Frame& frame) override {
-        if (speed_ != MaxSpeed) {
-            if (frame.info.runStarts) {
-                pacing::startGenerations(generations_, nowMs());
-            } else {
-                waitForGeneration();
-            }
-            if (generations_.periodMs >= frames_.periodMs) {
+        if (pace_.awaitGeneration(frame.info, [this](double untilMs) { waitUntil(untilMs); })) {
+            if (pace_.generationPeriodMs() >= frames_.periodMs) {
                 waitUntil(frames_.nextFrameMs);
             }
         } else {
             takeInput(0);
         }
         refresh();
-        setTitle(title_.frameShown(frame.info, speed_, nowMs()));
+        setTitle(pace_.frameShown(frame.info));
     }
 
     void sound(std::uint16_t) override {}
@@ -304,7 +290,7 @@ class TerminalFrontEnd final : public FrontEnd {
         for (const Key& key : keys) {
             keyboard::deliver(key);
         }
-        wheel(parser_.takeWheelNotches());
+        setTitle(pace_.wheel(parser_.takeWheelNotches()));
         if (parser_.pending()) {
             sequenceDeadlineMs_ = nowMs() + SequenceWaitMs;
         }
@@ -384,32 +370,6 @@ class TerminalFrontEnd final : public FrontEnd {
         dirty_ = true;
     }
 
-    // Waits until the next generation is due at the speed of the moment: a
-    // wheel notch during a long wait takes effect at once.
-    void waitForGeneration() {
-        do {
-            speedChanged_ = false;
-            waitUntil(pacing::nextGenerationDue(generations_));
-        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
-        if (speed_ != MaxSpeed) {
-            pacing::generationShown(generations_, nowMs());
-        }
-    }
-
-    // Each notch away from the user doubles the speed, each one towards the
-    // user halves it; the run goes on at the new speed from now.
-    void wheel(int notches) {
-        const int speed = speedAfterNotches(speed_, notches);
-        if (notches == 0 || speed == speed_) {
-            return;
-        }
-        speed_ = speed;
-        speedChanged_ = true;
-        generations_.periodMs = generationPeriodMs(speed_);
-        pacing::startGenerations(generations_, nowMs());
-        setTitle(title_.speedChanged(speed_, nowMs()));
-    }
-
     void setTitle(const std::optional<std::string>& text) {
         if (text) {
             write("\x1b]2;" + *text + "\a");
@@ -419,7 +379,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // Waits until then, taking keys in and redrawing on a resize meanwhile; a
     // new speed ends it sooner.
     void waitUntil(double untilMs) {
-        while (nowMs() < untilMs && !keyboard::breakPending() && !speedChanged_) {
+        while (nowMs() < untilMs && !keyboard::breakPending() && !pace_.speedChanged()) {
             refresh();
             takeInput(std::min(untilMs, nextWakeMs()));
         }
@@ -597,12 +557,9 @@ class TerminalFrontEnd final : public FrontEnd {
     terminal::Hold terminal_;
     int inputFd_;
     int outputFd_;
-    int speed_;
-    bool speedChanged_ = false;
-    RunTitle title_;
+    RunPace pace_;
     bool mouseReporting_ = false;
     pacing::FrameClock frames_;
-    pacing::GenerationClock generations_;
     terminal_picture::ColourDepth depth_ = terminal_picture::ColourDepth::Colours16;
     Protocol protocol_ = Protocol::Symbols;
     int cellWidth_ = 0;

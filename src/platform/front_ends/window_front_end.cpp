@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/front_ends/pacing.hpp"
+#include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/run_status.hpp"
 #include "platform/front_ends/square_wave.hpp"
 #include "platform/front_ends/window_keys.hpp"
@@ -109,7 +110,7 @@ class WindowFrontEnd final : public FrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
                    SDL_Texture* texture, PsfFont font, SDL_Rect usable, window::Size firstSize)
-        : speed_(options.speed),
+        : pace_(options.speed, nowMs),
           usable_(usable),
           firstSize_(firstSize),
           fitUntilMs_(nowMs() + FrameFitMs),
@@ -124,7 +125,6 @@ class WindowFrontEnd final : public FrontEnd {
                            SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 &&
                            mode.refresh_rate > 0;
         frames_.periodMs = 1000.0 / (known ? mode.refresh_rate : DefaultRefreshHz);
-        generations_.periodMs = generationPeriodMs(speed_);
         SDL_StartTextInput();
         if (!options.mute) {
             openAudio();
@@ -159,15 +159,8 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    // Only a frame that can change the title is counted: at full speed a few a
-    // second. At a set speed the frame is shown when it is due, not now.
-    bool wantsCounts() const override {
-        double shownAt = nowMs();
-        if (speed_ != MaxSpeed) {
-            shownAt = std::max(shownAt, pacing::nextGenerationDue(generations_));
-        }
-        return title_.countsWanted(shownAt);
-    }
+    // At full speed a few frames a second are counted.
+    bool wantsCounts() const override { return pace_.countsWanted(); }
 
     bool watchesRun() const override { return true; }
 
@@ -175,15 +168,9 @@ class WindowFrontEnd final : public FrontEnd {
     // typed meanwhile neither shortens nor skips the wait. The title follows
     // the frame once it is shown.
     void frameFinished(const Frame& frame) override {
-        if (speed_ != MaxSpeed) {
-            if (frame.info.runStarts) {
-                pacing::startGenerations(generations_, nowMs());
-            } else {
-                waitForGeneration();
-            }
-        }
+        pace_.awaitGeneration(frame.info, [this](double untilMs) { waitUntil(untilMs); });
         refresh();
-        setTitle(title_.frameShown(frame.info, speed_, nowMs()));
+        setTitle(pace_.frameShown(frame.info));
     }
 
     void sound(std::uint16_t hz) override {
@@ -292,24 +279,12 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    // Waits until the next generation is due at the speed of the moment: a
-    // wheel notch during a long wait takes effect at once.
-    void waitForGeneration() {
-        do {
-            speedChanged_ = false;
-            waitUntil(pacing::nextGenerationDue(generations_));
-        } while (speedChanged_ && speed_ != MaxSpeed && !keyboard::breakPending());
-        if (speed_ != MaxSpeed) {
-            pacing::generationShown(generations_, nowMs());
-        }
-    }
-
     // Waits until that time exactly, taking the events in meanwhile; only
     // Ctrl-Break, a closed window or a new speed ends it sooner.
     void waitUntil(double untilMs) {
         for (;;) {
             takeEvents();
-            if (keyboard::breakPending() || speedChanged_) {
+            if (keyboard::breakPending() || pace_.speedChanged()) {
                 return;
             }
             const double remaining = untilMs - nowMs();
@@ -398,22 +373,9 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    // Each notch away from the user doubles the speed, each one towards the
-    // user halves it; the run goes on at the new speed from now.
+    // Notches away from the user are positive, however the system turns the wheel.
     void wheel(const SDL_MouseWheelEvent& event) {
-        int notches = event.y;
-        if (event.direction == SDL_MOUSEWHEEL_FLIPPED) {
-            notches = -notches;
-        }
-        const int speed = speedAfterNotches(speed_, notches);
-        if (notches == 0 || speed == speed_) {
-            return;
-        }
-        speed_ = speed;
-        speedChanged_ = true;
-        generations_.periodMs = generationPeriodMs(speed_);
-        pacing::startGenerations(generations_, nowMs());
-        setTitle(title_.speedChanged(speed_, nowMs()));
+        setTitle(pace_.wheel(event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y));
     }
 
     // Pointer events go to the program only while it wants them, and only on
@@ -463,7 +425,7 @@ class WindowFrontEnd final : public FrontEnd {
         }
     }
 
-    void leaveRun() { setTitle(title_.runLeft(nowMs())); }
+    void leaveRun() { setTitle(pace_.runLeft()); }
 
     void toggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -527,8 +489,7 @@ class WindowFrontEnd final : public FrontEnd {
         pacing::framePresented(frames_, now);
     }
 
-    int speed_;
-    bool speedChanged_ = false;
+    RunPace pace_;
     SDL_Rect usable_;
     window::Size firstSize_;
     double fitUntilMs_;  // 0 once the window fits its frame, or the frame stayed unknown
@@ -538,13 +499,11 @@ class WindowFrontEnd final : public FrontEnd {
     PsfFont font_;
     std::vector<std::uint32_t> picture_;
     pacing::FrameClock frames_;
-    pacing::GenerationClock generations_;
     bool dirty_ = true;
     int redrawsAfterWindowChange_ = 0;
     bool cursorWasShown_ = false;
     double nextPollMs_ = 0;
     bool showText_ = false;
-    RunTitle title_;
     bool shutDown_ = false;
     SDL_AudioDeviceID audio_ = 0;
     window::SquareWave wave_;

@@ -27,13 +27,16 @@ std::string programFolder() {
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
-// The first module found: beside the program, then where it is installed.
+// The first module found: beside the program (a build tree), then where an install puts it,
+// found from the program's own folder so that any prefix and the package work alike.
 void* loadModule(std::string& whyNot) {
     std::string problem;
-    for (const std::string& folder : {programFolder(), std::string(MORV_MODULE_DIR) + "/"}) {
-        if (folder.empty() || folder == "/") {
-            continue;
-        }
+    const std::string programAt = programFolder();
+    if (programAt.empty()) {
+        whyNot = "cannot find the folder of the program";
+        return nullptr;
+    }
+    for (const std::string& folder : {programAt, programAt + MORV_MODULE_DIR_FROM_PROGRAM + "/"}) {
         const std::string path = folder + ModuleFile;
         if (access(path.c_str(), F_OK) != 0) {
             continue;
