@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/capture/animation.hpp"
 
@@ -143,6 +144,18 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                            : arguments.front() == "step" ? CommandKind::Step
                                                          : CommandKind::Chart;
         return commandLine;
+    }
+    // The sweep commands read their own arguments (morv sweep --help its usage).
+    constexpr std::pair<std::string_view, CommandKind> SweepCommands[] = {
+        {"sweep", CommandKind::Sweep},
+        {"sweep-merge", CommandKind::SweepMerge},
+        {"sweep-start", CommandKind::SweepStart},
+        {"sweep-map", CommandKind::SweepMap}};
+    for (const auto& [name, kind] : SweepCommands) {
+        if (!arguments.empty() && arguments.front() == name) {
+            commandLine.kind = kind;
+            return commandLine;
+        }
     }
     bool frontEndChosen = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -9,7 +9,18 @@
 
 namespace morv::dialogue {
 
-enum class CommandKind { Play, Step, Chart, Help, Version, Wrong };
+enum class CommandKind {
+    Play,
+    Step,
+    Chart,
+    Sweep,
+    SweepMerge,
+    SweepStart,
+    SweepMap,
+    Help,
+    Version,
+    Wrong
+};
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
@@ -29,6 +40,11 @@ constexpr std::string_view Usage =
     "            [--record-crop field] [--record-scale N] [--record-fps N]\n"
     "            [--stats FILE.csv|-] IN OUT\n"
     "       morv chart STATS.csv OUT.png|OUT.svg\n"
+    "       morv sweep [OPTIONS] OUT.csv  (morv sweep --help lists them)\n"
+    "       morv sweep-merge OUT.csv IN.csv...\n"
+    "       morv sweep-start TABLE.csv RUN PICTURE\n"
+    "       morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE\n"
+    "            [--fix RULE=VALUE]...\n"
     "       morv -h | --help | --version\n";
 
 // One of the recording options at arguments[i] (taking its value, which moves

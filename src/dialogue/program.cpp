@@ -6,6 +6,8 @@
 #include "dialogue/game.hpp"
 #include "dialogue/help_text.hpp"
 #include "dialogue/step_command.hpp"
+#include "dialogue/sweep_command.hpp"
+#include "dialogue/sweep_table_commands.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
 #include "platform/front_ends/start.hpp"
@@ -61,6 +63,14 @@ int runProgram(int argc, char** argv) {
             return runStepCommand(argc - 1, argv + 1);
         case CommandKind::Chart:
             return runChartCommand(argc - 1, argv + 1);
+        case CommandKind::Sweep:
+            return runSweepCommand(argc - 1, argv + 1);
+        case CommandKind::SweepMerge:
+            return runSweepMergeCommand(argc - 1, argv + 1);
+        case CommandKind::SweepStart:
+            return runSweepStartCommand(argc - 1, argv + 1);
+        case CommandKind::SweepMap:
+            return runSweepMapCommand(argc - 1, argv + 1);
         case CommandKind::Help:
             answerOnConsole(std::string(Usage) + std::string(HelpText));
         case CommandKind::Version:

@@ -1,28 +1,20 @@
 #include "dialogue/run_counts.hpp"
 
+#include "simulation/fate.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::dialogue {
 
 namespace {
 
-void countUnits(simulation::CellState state, platform::GenerationCounts& counts) {
-    switch (state) {
-        case simulation::Good:
-            ++counts.goods;
-            break;
-        case simulation::Bad:
-            ++counts.bads;
-            break;
-        case simulation::MilitaryGood:
-            ++counts.militaryGoods;
-            break;
-        case simulation::MilitaryBad:
-            ++counts.militaryBads;
-            break;
-        default:
-            break;
-    }
+platform::GenerationCounts unitsOf(const simulation::Picture& p) {
+    const simulation::Population units = simulation::countPopulation(p);
+    platform::GenerationCounts counts;
+    counts.goods = units.goods;
+    counts.bads = units.bads;
+    counts.militaryGoods = units.militaryGoods;
+    counts.militaryBads = units.militaryBads;
+    return counts;
 }
 
 std::string side(const std::string& name, int survivalMin, int survivalMax, int birthMin,
@@ -35,13 +27,11 @@ std::string side(const std::string& name, int survivalMin, int survivalMax, int 
 }  // namespace
 
 platform::GenerationCounts countGeneration(const simulation::World& world) {
-    platform::GenerationCounts counts;
+    platform::GenerationCounts counts = unitsOf(world.nextPicture);
     counts.battleSites = world.battleSiteCount;
     for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
         for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            const simulation::CellState next = world.nextPicture(x, y);
-            countUnits(next, counts);
-            counts.cellsChanged += next != world.currentPicture(x, y) ? 1 : 0;
+            counts.cellsChanged += world.nextPicture(x, y) != world.currentPicture(x, y) ? 1 : 0;
         }
     }
     counts.strengthBonus = world.strengthBonus;
@@ -49,13 +39,7 @@ platform::GenerationCounts countGeneration(const simulation::World& world) {
 }
 
 platform::GenerationCounts countStartingPicture(const simulation::World& world) {
-    platform::GenerationCounts counts;
-    for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
-        for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            countUnits(world.currentPicture(x, y), counts);
-        }
-    }
-    return counts;
+    return unitsOf(world.currentPicture);
 }
 
 std::string describeRules(const simulation::World& world) {

@@ -140,6 +140,19 @@ void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& r
     platform::Close(pictureFile);
 }
 
+std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p) {
+    std::size_t offset = 0;
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y, ++offset) {
+            if (offset >= bytes.size() || !isCellState(bytes[offset])) {
+                return offset;
+            }
+            p(x, y) = bytes[offset];
+        }
+    }
+    return std::nullopt;
+}
+
 void savePicture(const simulation::Picture& p, const RuleSet& rules) {
     platform::Write("Give the name of the file you want to save : ");
     writePictureFile(readFileName(), p, rules);

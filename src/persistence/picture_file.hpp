@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
@@ -36,6 +37,12 @@ std::string pictureFileBytes(const simulation::Picture& p, const simulation::Rul
 // path, or nothing with whyNot in words. Never ends the program.
 std::optional<std::string> keepForRecovery(const simulation::Picture& p,
                                            const simulation::RuleSet& rules, std::string& whyNot);
+
+// Fills the field of p from the bytes of a picture file, without the rule
+// characters and without stopping the program: returns the offset of the first
+// byte that is not a cell state (the end of a short file counts as one), or
+// nothing when the whole field was read.
+std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).

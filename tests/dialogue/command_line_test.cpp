@@ -239,7 +239,8 @@ TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
         }
     }
     EXPECT_GE(options, 16);
-    for (std::string_view command : {"step", "chart"}) {
+    for (std::string_view command :
+         {"step", "chart", "sweep", "sweep-merge", "sweep-start", "sweep-map"}) {
         EXPECT_NE(HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
             << command;
     }

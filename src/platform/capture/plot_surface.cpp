@@ -96,6 +96,21 @@ bool PlotSurface::finish(std::string& why) {
     return true;
 }
 
+void setPlotFont(cairo_t* cr, double size, bool bold) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+
+void placeText(cairo_t* cr, const std::string& words, double x, double y, double alongX,
+               double alongY) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, words.c_str(), &extents);
+    cairo_move_to(cr, x - extents.x_bearing - extents.width * alongX,
+                  y - extents.y_bearing - extents.height * alongY);
+    cairo_show_text(cr, words.c_str());
+}
+
 void releasePlotResources() {
     cairo_debug_reset_static_data();
     FcFini();

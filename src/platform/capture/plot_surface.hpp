@@ -47,6 +47,14 @@ class PlotSurface {
     cairo_t* cairo_ = nullptr;
 };
 
+// The plots' one typeface, DejaVu Sans, at size points, regular or bold.
+void setPlotFont(cairo_t* cr, double size, bool bold = false);
+
+// Text placed by a point and where that point lies on it (0 left or top, 0.5
+// centre, 1 right or bottom).
+void placeText(cairo_t* cr, const std::string& words, double x, double y, double alongX,
+               double alongY);
+
 // Gives back the font caches that cairo and fontconfig keep for the whole
 // process (which leak checkers report otherwise). Only once no surface is left,
 // as the program ends; a surface made afterwards starts them again.

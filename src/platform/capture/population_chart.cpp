@@ -53,22 +53,6 @@ void setColour(cairo_t* cr, const Colour& c) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
 }
 
-void setFont(cairo_t* cr, double size, bool bold = false) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-}
-
-// Text placed by a point and where that point lies on it (0 left or top, 0.5
-// centre, 1 right or bottom).
-void text(cairo_t* cr, const std::string& words, double x, double y, double alongX, double alongY) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, words.c_str(), &extents);
-    cairo_move_to(cr, x - extents.x_bearing - extents.width * alongX,
-                  y - extents.y_bearing - extents.height * alongY);
-    cairo_show_text(cr, words.c_str());
-}
-
 std::string number(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
@@ -89,7 +73,7 @@ void strokeLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
 void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
     const Ticks xTicks = niceTicks(x.low, x.high, 8);
     const Ticks yTicks = niceTicks(y.low, y.high, 6);
-    setFont(cr, 13);
+    setPlotFont(cr, 13);
     cairo_set_line_width(cr, 1);
     for (int i = 0; i < yTicks.count; ++i) {
         const double value = yTicks.first + i * yTicks.step;
@@ -98,7 +82,7 @@ void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
         strokeLine(cr, Left, py, Right, py);
         cairo_set_source_rgb(cr, 0, 0, 0);
         strokeLine(cr, Left - 6, py, Left, py);
-        text(cr, number(value), Left - 10, py, 1, 0.5);
+        placeText(cr, number(value), Left - 10, py, 1, 0.5);
     }
     for (int i = 0; i < xTicks.count; ++i) {
         const double value = xTicks.first + i * xTicks.step;
@@ -107,17 +91,17 @@ void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
         strokeLine(cr, px, Top, px, Bottom);
         cairo_set_source_rgb(cr, 0, 0, 0);
         strokeLine(cr, px, Bottom, px, Bottom + 6);
-        text(cr, number(value), px, Bottom + 10, 0.5, 0);
+        placeText(cr, number(value), px, Bottom + 10, 0.5, 0);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_rectangle(cr, Left - 0.5, Top - 0.5, Right - Left + 1, Bottom - Top + 1);
     cairo_stroke(cr);
-    setFont(cr, 14);
-    text(cr, "generation", (Left + Right) / 2, Bottom + 34, 0.5, 0);
+    setPlotFont(cr, 14);
+    placeText(cr, "generation", (Left + Right) / 2, Bottom + 34, 0.5, 0);
     cairo_save(cr);
     cairo_translate(cr, 22, (Top + Bottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    text(cr, "units", 0, 0, 0.5, 0.5);
+    placeText(cr, "units", 0, 0, 0.5, 0.5);
     cairo_restore(cr);
 }
 
@@ -149,7 +133,7 @@ void drawSeries(cairo_t* cr, const StatsTable& table, const Series& series, cons
 }
 
 void drawLegend(cairo_t* cr) {
-    setFont(cr, 14);
+    setPlotFont(cr, 14);
     double y = Top + 10;
     for (const Series& series : AllSeries) {
         cairo_rectangle(cr, Right + 24, y, 28, 16);
@@ -158,7 +142,7 @@ void drawLegend(cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        text(cr, series.name, Right + 62, y + 8, 0, 0.5);
+        placeText(cr, series.name, Right + 62, y + 8, 0, 0.5);
         y += 30;
     }
 }
@@ -231,11 +215,11 @@ bool drawPopulationChart(const StatsTable& table, const std::string& path, std::
     drawLegend(cr);
 
     cairo_set_source_rgb(cr, 0, 0, 0);
-    setFont(cr, 20, true);
-    text(cr, "Goods and bads per generation", ChartWidth / 2.0, 18, 0.5, 0);
-    setFont(cr, 13);
-    text(cr, table.rules.empty() ? std::string("rules not recorded") : table.rules,
-         ChartWidth / 2.0, 50, 0.5, 0);
+    setPlotFont(cr, 20, true);
+    placeText(cr, "Goods and bads per generation", ChartWidth / 2.0, 18, 0.5, 0);
+    setPlotFont(cr, 13);
+    placeText(cr, table.rules.empty() ? std::string("rules not recorded") : table.rules,
+              ChartWidth / 2.0, 50, 0.5, 0);
     return plot->finish(why);
 }
 

@@ -1,0 +1,198 @@
+#include "persistence/sweep_table.hpp"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace morv::persistence {
+
+namespace {
+
+using simulation::Fate;
+using simulation::Population;
+
+constexpr std::string_view Header =
+    "run,insurrection,good_survival_min,good_survival_max,good_birth_min,good_birth_max,"
+    "good_military_need,bad_survival_min,bad_survival_max,bad_birth_min,bad_birth_max,"
+    "bad_military_need,start,seed,density,goods_share,generations,outcome,period,"
+    "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
+    "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads";
+constexpr std::size_t ColumnCount = 29;
+
+void appendNumber(std::string& line, auto value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    line.append(text.data(), result.ptr);
+}
+
+// Quoted when it holds a comma or a quote, the quotes doubled: the usual rule of the format.
+void appendText(std::string& line, std::string_view text) {
+    if (text.find_first_of(",\"") == std::string_view::npos) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (const char c : text) {
+        line += c;
+        if (c == '"') {
+            line += '"';
+        }
+    }
+    line += '"';
+}
+
+void appendPopulation(std::string& line, const Population& p) {
+    for (const std::int32_t count : {p.goods, p.bads, p.militaryGoods, p.militaryBads}) {
+        line += ',';
+        appendNumber(line, count);
+    }
+}
+
+// The fields of one line, quotes taken off; nothing when a quote is not closed
+// or is followed by anything but a comma.
+std::optional<std::vector<std::string>> splitFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    std::size_t i = 0;
+    while (i <= line.size()) {
+        std::string& field = fields.back();
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size()) {
+                    return std::nullopt;
+                }
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < line.size() && line[i] != ',') {
+                return std::nullopt;
+            }
+        } else {
+            while (i < line.size() && line[i] != ',') {
+                if (line[i] == '"') {
+                    return std::nullopt;
+                }
+                field += line[i++];
+            }
+        }
+        if (i >= line.size()) {
+            break;
+        }
+        ++i;  // the comma
+        fields.emplace_back();
+    }
+    return fields;
+}
+
+template <typename Number>
+bool readNumber(const std::string& text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc{} && stop == end;
+}
+
+bool readPopulation(const std::vector<std::string>& fields, std::size_t first, Population& p) {
+    return readNumber(fields[first], p.goods) && readNumber(fields[first + 1], p.bads) &&
+           readNumber(fields[first + 2], p.militaryGoods) &&
+           readNumber(fields[first + 3], p.militaryBads);
+}
+
+}  // namespace
+
+std::string_view sweepHeader() {
+    return Header;
+}
+
+bool storableStartName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+std::string formatSweepRow(const SweepRow& row) {
+    const RunDescription& d = row.description;
+    const Fate& f = row.fate;
+    std::string line;
+    line.reserve(160);
+    appendNumber(line, d.run);
+    line += d.insurrectionOff ? ",off" : ",on";
+    for (const std::int16_t value : d.rules) {
+        line += ',';
+        appendNumber(line, value);
+    }
+    line += ',';
+    if (d.randomField) {
+        line += RandomStart;
+        line += ',';
+        appendNumber(line, d.seed);
+        line += ',';
+        appendNumber(line, d.density);
+        line += ',';
+        appendNumber(line, d.goodsShare);
+    } else {
+        appendText(line, d.startFile);
+        line += ",,,";
+    }
+    line += ',';
+    appendNumber(line, d.generations);
+    line += ',';
+    line += simulation::outcomeName(f.outcome);
+    for (const std::uint64_t value : {f.period, f.outcomeGeneration, f.lastGeneration}) {
+        line += ',';
+        appendNumber(line, value);
+    }
+    appendPopulation(line, f.final);
+    appendPopulation(line, f.peak);
+    line += '\n';
+    return line;
+}
+
+std::optional<SweepRow> parseSweepRow(std::string_view line) {
+    const auto fields = splitFields(line);
+    if (!fields || fields->size() != ColumnCount) {
+        return std::nullopt;
+    }
+    const std::vector<std::string>& c = *fields;
+    SweepRow row;
+    RunDescription& d = row.description;
+    Fate& f = row.fate;
+    if (!readNumber(c[0], d.run) || (c[1] != "on" && c[1] != "off")) {
+        return std::nullopt;
+    }
+    d.insurrectionOff = c[1] == "off";
+    for (std::size_t i = 0; i < d.rules.size(); ++i) {
+        if (!readNumber(c[2 + i], d.rules[i])) {
+            return std::nullopt;
+        }
+    }
+    // A random field has its seed; a picture file leaves the three columns empty.
+    d.randomField = !c[13].empty();
+    if (d.randomField) {
+        if (c[12] != RandomStart || !readNumber(c[13], d.seed) || !readNumber(c[14], d.density) ||
+            !readNumber(c[15], d.goodsShare)) {
+            return std::nullopt;
+        }
+    } else {
+        if (!storableStartName(c[12]) || !c[14].empty() || !c[15].empty()) {
+            return std::nullopt;
+        }
+        d.startFile = c[12];
+    }
+    const auto outcome = simulation::outcomeNamed(c[17]);
+    if (!readNumber(c[16], d.generations) || !outcome || !readNumber(c[18], f.period) ||
+        !readNumber(c[19], f.outcomeGeneration) || !readNumber(c[20], f.lastGeneration) ||
+        !readPopulation(c, 21, f.final) || !readPopulation(c, 25, f.peak)) {
+        return std::nullopt;
+    }
+    f.outcome = *outcome;
+    return row;
+}
+
+}  // namespace morv::persistence

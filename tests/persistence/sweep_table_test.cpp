@@ -1,0 +1,121 @@
+// Rows of a sweep table read back as themselves; anything else is no row.
+#include "persistence/sweep_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morv::persistence {
+namespace {
+
+SweepRow sampleRow() {
+    SweepRow row;
+    row.description.run = 1234567890123ull;
+    row.description.insurrectionOff = true;
+    row.description.rules = {2, 3, 3, 3, 4, 1, 8, 0, 207, 9};
+    row.description.seed = 18446744073709551615ull;
+    row.description.density = 0.1;  // no exact binary fraction: must still read back exactly
+    row.description.goodsShare = 1.0 / 3.0;
+    row.description.generations = 1000;
+    row.fate.outcome = simulation::Outcome::BothOscillating;
+    row.fate.period = 30;
+    row.fate.outcomeGeneration = 117;
+    row.fate.lastGeneration = 147;
+    row.fate.final = {10, 20, 3, 4};
+    row.fate.peak = {1000, 2000, 300, 10201};
+    return row;
+}
+
+TEST(SweepTable, ARowReadsBackAsItself) {
+    const SweepRow row = sampleRow();
+    const std::string line = formatSweepRow(row);
+    EXPECT_EQ(line,
+              "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
+              "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
+              "10201\n");
+    const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, row);
+}
+
+TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
+    for (const std::string name : {"plain.mor", "a,b.mor", "say \"hi\".mor", "\"", ",,"}) {
+        SweepRow row = sampleRow();
+        row.description.randomField = false;
+        row.description.seed = 0;
+        row.description.density = 0;
+        row.description.goodsShare = 0;
+        row.description.startFile = name;
+        const std::string line = formatSweepRow(row);
+        const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
+        ASSERT_TRUE(back.has_value()) << line;
+        EXPECT_EQ(back->description.startFile, name);
+        EXPECT_FALSE(back->description.randomField);
+        EXPECT_EQ(*back, row);
+    }
+}
+
+TEST(SweepTable, TheHeaderNamesEveryColumn) {
+    const std::string header(sweepHeader());
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 28);
+    EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
+    EXPECT_FALSE(parseSweepRow(header).has_value());
+}
+
+class NotARow : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NotARow, IsRefused) {
+    EXPECT_FALSE(parseSweepRow(GetParam()).has_value());
+}
+
+const std::string Good =
+    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,0,5,5,0,0,0,0,9,9,0,0";
+
+std::string replaced(std::size_t column, const std::string& value) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : Good) {
+        if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    fields[column] = value;
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        line += (i ? "," : "") + fields[i];
+    }
+    return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, NotARow,
+                         ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2),
+                                           replaced(0, "-7"), replaced(0, "7x"), replaced(1, "yes"),
+                                           replaced(2, "two"), replaced(2, "40000"),
+                                           replaced(12, "file.mor"), replaced(13, "x"),
+                                           replaced(14, ""), replaced(16, "1e3"),
+                                           replaced(17, "war"), replaced(18, ""), replaced(21, "-"),
+                                           replaced(28, "1.5"), replaced(12, "\"open"),
+                                           replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+
+TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
+    // The cases above differ from it in one column only.
+    const auto row = parseSweepRow(Good);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->description.run, 7u);
+    EXPECT_EQ(row->fate.peak.bads, 9);
+}
+
+TEST(SweepTable, StartNamesWithALineEndCannotBeStored) {
+    EXPECT_TRUE(storableStartName("a b,c\".mor"));
+    EXPECT_FALSE(storableStartName(""));
+    EXPECT_FALSE(storableStartName("a\nb"));
+    EXPECT_FALSE(storableStartName("a\rb"));
+}
+
+}  // namespace
+}  // namespace morv::persistence
