@@ -18,6 +18,7 @@ make -s -C "$source_dir" install BUILD_DIR="$build_dir" DESTDIR="$root" >"$scrat
 
 expected="usr/local/bin/morv
 usr/local/$module_dir/morv-capture.so
+usr/local/$module_dir/morv-sixel.so
 usr/local/$module_dir/morv-window.so
 usr/local/share/applications/morv.desktop
 usr/local/share/bash-completion/completions/morv

@@ -15,8 +15,8 @@ const CaptureModule* captureModule(std::string& whyNot) {
         if (module == nullptr) {
             return nullptr;
         }
-        const auto entries = programModuleEntryAs<CaptureModuleEntries>(
-            module, CaptureModuleEntry, "capture", problem);
+        const auto entries = programModuleEntryAs<CaptureModuleEntries>(module, CaptureModuleEntry,
+                                                                        "capture", problem);
         return entries != nullptr ? entries() : nullptr;
     }();
     if (loaded == nullptr) {

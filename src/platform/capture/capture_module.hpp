@@ -17,8 +17,7 @@ namespace morv::platform::capture {
 struct CaptureModule {
     std::unique_ptr<AnimationEncoder> (*makeGifEncoder)(int width, int height, OutputFile& out);
     std::unique_ptr<AnimationEncoder> (*makeWebpEncoder)(int width, int height, OutputFile& out);
-    bool (*drawPopulationChart)(const StatsTable& table, const std::string& path,
-                                std::string& why);
+    bool (*drawPopulationChart)(const StatsTable& table, const std::string& path, std::string& why);
     bool (*drawOutcomeMap)(const OutcomeMap& map, const std::string& path, std::string& why);
     void (*releasePlotResources)();
 };

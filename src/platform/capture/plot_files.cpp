@@ -34,8 +34,8 @@ ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& cha
     }
     std::string why;
     const CaptureModule* plots = captureModule(why);
-    const bool drawn =
-        plots != nullptr && plots->drawPopulationChart(std::get<StatsTable>(parsed), chartPath, why);
+    const bool drawn = plots != nullptr &&
+                       plots->drawPopulationChart(std::get<StatsTable>(parsed), chartPath, why);
     if (plots != nullptr) {
         plots->releasePlotResources();
     }
