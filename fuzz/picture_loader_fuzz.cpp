@@ -44,36 +44,42 @@ void interceptStops() {
     }
 }
 
-const std::string& inputPath() {
-    static const std::string path = [] {
+// The input file has no name from the start: libFuzzer ends without running
+// exit handlers, so a named file would be left behind. The loader opens it
+// through the descriptor's name under /proc.
+int inputDescriptor() {
+    static const int descriptor = [] {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/morv-fuzz-XXXXXX";
-        int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0) {
-            std::perror("mkstemp");
+        const int opened = ::mkstemp(pattern.data());
+        if (opened < 0 || ::unlink(pattern.c_str()) != 0) {
+            std::perror("making the fuzz input");
             std::abort();
         }
-        ::close(descriptor);
-        return pattern;
+        return opened;
     }();
+    return descriptor;
+}
+
+const std::string& inputPath() {
+    static const std::string path = "/proc/self/fd/" + std::to_string(inputDescriptor());
     return path;
 }
 
-void removeInput() {
-    ::unlink(inputPath().c_str());
-}
-
 void writeInput(const std::uint8_t* data, std::size_t size) {
-    int descriptor = ::open(inputPath().c_str(), O_WRONLY | O_TRUNC);
+    const int descriptor = inputDescriptor();
+    bool ok = ::ftruncate(descriptor, 0) == 0;
     std::size_t written = 0;
-    while (descriptor >= 0 && written < size) {
-        ssize_t n = ::write(descriptor, data + written, size - written);
+    while (ok && written < size) {
+        const ssize_t n =
+            ::pwrite(descriptor, data + written, size - written, static_cast<off_t>(written));
         if (n <= 0) {
-            break;
+            ok = false;
+        } else {
+            written += static_cast<std::size_t>(n);
         }
-        written += static_cast<std::size_t>(n);
     }
-    if (descriptor < 0 || written != size || ::close(descriptor) != 0) {
+    if (!ok) {
         std::perror("writing the fuzz input");
         std::abort();
     }
@@ -120,11 +126,6 @@ void checkRules(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit(removeInput);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Picture picture;

@@ -238,7 +238,7 @@ int runStepCommand(int argc, char** argv) {
     }
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
-    const platform::CommandSignals signals;
+    [[maybe_unused]] const platform::CommandSignals signals;  // nothing in the browser
     openRecorders(arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
