@@ -5,7 +5,9 @@
 //     byte but NUL gives a key without a character, and no character beyond
 //     ASCII comes (every escape sequence and every UTF-8 character is cut);
 //   - where the parser waits for nothing, the bytes before and after give the
-//     same keys apart as together: nothing of a sequence is left over.
+//     same keys apart as together: nothing of a sequence is left over;
+//   - a mouse button report takes at least the bytes of "ESC [ < ; ; M" (an
+//     empty number is 0), and its position is never negative.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.flush(keys);
     if (keys.size() > size) {
         finding("more keys than bytes");
+    }
+    constexpr std::size_t ShortestMouseReport = 6;
+    const auto reports = whole.takeMouseReports();
+    if (reports.size() * ShortestMouseReport > size) {
+        finding("more mouse reports than the bytes can hold");
+    }
+    for (const auto& report : reports) {
+        if (report.x < 0 || report.y < 0) {
+            finding("a mouse report at a negative position");
+        }
     }
 
     InputParser late;

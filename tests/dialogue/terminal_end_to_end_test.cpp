@@ -16,6 +16,7 @@
 #include "platform/front_ends/terminal_picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
+#include "support/pty_session.hpp"
 #include "support/tmux_session.hpp"
 
 #ifdef MORV_BINARY
@@ -333,7 +334,7 @@ TEST(TerminalEndToEnd, TheWheelStepsTheSpeedAndTheTitleTellsIt) {
     answerTheQuestions(tmux);
     ASSERT_TRUE(tmux.waitFor(
         [](const TerminalScreen& s) { return testing::fieldCellColour(s, 0, 0) == Yellow; }));
-    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_standard_flag}"), "MORV 1 1");
+    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_button_flag}"), "MORV 1 1");
     tmux.keys({"Down", "IC", "Down", "IC", "Down", "IC", "Down", "q"});
     const auto titleEndsWith = [&](const std::string& end) {
         for (int i = 0; i < 300; ++i) {
@@ -355,9 +356,149 @@ TEST(TerminalEndToEnd, TheWheelStepsTheSpeedAndTheTitleTellsIt) {
     tmux.keys({"Enter"});
     ASSERT_TRUE(tmux.waitForRow(2, std::string(Questions::SavePicture)))
         << screenText(tmux.lastScreen());
-    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_standard_flag}"), "MORV 0 0");
+    EXPECT_EQ(tmux.format("#{pane_title} #{mouse_sgr_flag} #{mouse_button_flag}"), "MORV 0 0");
     tmux.keys({"n", "Enter", "n", "Enter"});
     expectTerminalLeftAsFound(tmux, 0, "Thank you for your collaboration.");
+}
+
+// The mouse draws in the editor as the terminal reports it: the left button a
+// good, the right a bad, the middle button and Shift with the left clear; a
+// drag paints a line without gaps, also across the field row that each
+// terminal row holds besides the one a report points at; what is drawn shows
+// at once, and the cursor goes on from the last cell drawn.
+TEST(TerminalEndToEnd, TheMouseDrawsInTheEditor) {
+    if (!tmuxInstalled()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    testing::ScratchDirectory directory;
+    TmuxSession tmux(110, 60, gameCommand(directory, "COLORTERM=truecolor", "--mute"));
+    answerTheQuestions(tmux);
+    ASSERT_TRUE(tmux.waitFor([](const TerminalScreen& s) {
+        return testing::fieldCellColour(s, 0, 0) == Yellow;
+    })) << screenText(tmux.lastScreen());
+    // A report names a terminal cell from 1: column c + 2 shows field column
+    // c, and row r + 1 field rows 2r - 1 and 2r, the report pointing at 2r.
+    const auto report = [](int code, int x, int y, char final) {
+        return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x + 2) + ";" +
+               std::to_string(y / 2 + 1) + final;
+    };
+    const auto click = [&](int code, int x, int y) {
+        tmux.type(report(code, x, y, 'M') + report(code & 3, x, y, 'm'));
+    };
+    // A click with the left button, one with Shift that clears it again, one more.
+    click(0, 10, 8);
+    click(0, 12, 8);
+    ASSERT_TRUE(tmux.waitFor([](const TerminalScreen& s) {
+        return testing::fieldCellColour(s, 12, 8) == Green;
+    })) << screenText(tmux.lastScreen());
+    click(4, 12, 8);
+    // A drag with the right button: along row 30, then down column 24 to row 36.
+    tmux.type(report(2, 20, 30, 'M') + report(34, 24, 30, 'M') + report(34, 24, 36, 'M') +
+              report(2, 24, 36, 'm'));
+    // A diagonal drag with the left button, and a middle click on its start.
+    tmux.type(report(0, 40, 20, 'M') + report(32, 44, 24, 'M') + report(0, 44, 24, 'm'));
+    click(1, 40, 20);
+    const auto drawn = tmux.waitFor([](const TerminalScreen& s) {
+        return testing::fieldCellColour(s, 40, 20) == Blue &&
+               testing::fieldCellColour(s, 44, 24) == Green;
+    });
+    ASSERT_TRUE(drawn) << screenText(tmux.lastScreen());
+    struct Expected {
+        int x, y, colour;
+    };
+    std::vector<Expected> expected{{10, 8, Green}, {12, 8, Blue}, {40, 20, Blue}, {0, 0, Blue}};
+    for (int x = 20; x <= 24; ++x) {
+        expected.push_back({x, 30, Red});
+    }
+    for (int y = 30; y <= 36; ++y) {
+        expected.push_back({24, y, Red});  // the odd rows too: no gaps
+    }
+    for (int i = 1; i <= 4; ++i) {
+        expected.push_back({40 + i, 20 + i, Green});
+        expected.push_back({40 + i, 21 + i, Blue});  // exactly one cell a step
+    }
+    expected.insert(expected.end(),
+                    {{19, 30, Blue}, {25, 30, Blue}, {24, 37, Blue}, {23, 31, Blue}});
+    for (const Expected& e : expected) {
+        EXPECT_EQ(testing::fieldCellColour(*drawn, e.x, e.y), e.colour) << e.x << "," << e.y;
+    }
+    // No cursor while the mouse draws; the keys take it on from the cell last
+    // drawn on, (40, 20), and still draw.
+    for (int x = 0; x <= 100; ++x) {
+        for (int y = 0; y <= 100; ++y) {
+            ASSERT_NE(testing::fieldCellColour(*drawn, x, y), Yellow) << x << "," << y;
+        }
+    }
+    tmux.keys({"Right", "IC", "Down"});
+    const auto keyed = tmux.waitFor(
+        [](const TerminalScreen& s) { return testing::fieldCellColour(s, 41, 21) == Yellow; });
+    ASSERT_TRUE(keyed) << screenText(tmux.lastScreen());
+    EXPECT_EQ(testing::fieldCellColour(*keyed, 41, 20), Green);
+    EXPECT_EQ(testing::fieldCellColour(*keyed, 40, 20), Blue);
+    EXPECT_EQ(testing::fieldCellColour(*keyed, 44, 24), Green);
+    // A report on the text lines below the field draws nothing.
+    click(0, 20, 106);
+    tmux.keys({"Right"});
+    const auto after = tmux.waitFor(
+        [](const TerminalScreen& s) { return testing::fieldCellColour(s, 42, 21) == Yellow; });
+    ASSERT_TRUE(after) << screenText(tmux.lastScreen());
+    EXPECT_EQ(rowText(*after, 52), "            Press 'q' to finish");
+    tmux.keys({"C-c"});
+    expectTerminalLeftAsFound(tmux, 255, "");
+}
+
+// A terminal that says it reports pixels is asked to, and then each half of a
+// character cell is a field row of its own. The test is the terminal here, on
+// a pseudo-terminal of 110 x 60 cells of 10 x 20 pixels: it answers the
+// question, clicks a square of four goods into the two halves of one row of
+// cells, and the run's screenshot shows the square, a still life.
+TEST(TerminalEndToEnd, PixelReportsReachEachHalfOfACell) {
+    testing::ScratchDirectory directory;
+    testing::PtySession session(
+        MORV_BINARY,
+        {"--terminal", "--terminal-graphics", "symbols", "--mute", "--pause-after", "2",
+         "--screenshot", "shot.png"},
+        directory.path().string(),
+        {{"TERM", "xterm-256color"}, {"XDG_STATE_HOME", directory.file("state")}},
+        winsize{60, 110, 1100, 1200});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("\x1b[?1016$p")) << "not asked";
+    session.type("\x1b[?1016;2$y");
+    ASSERT_TRUE(session.waitFor("HAVE A GOOD FUN!"));
+    session.type("\ry\rn\r2 3\r3 3\r8\r2 3\r3 3\r8\r");
+    ASSERT_TRUE(session.waitFor("\x1b[?1016h")) << "pixel reports not turned on";
+    // Field cell (x, y) is terminal column x + 1 and the upper half of row
+    // (y + 1) / 2 for an odd y, the lower half for an even one.
+    const auto click = [&](int x, int y) {
+        const int pixelX = (x + 1) * 10 + 5;
+        const int pixelY = (y + 1) * 10 + 5;
+        const std::string at = std::to_string(pixelX + 1) + ";" + std::to_string(pixelY + 1);
+        session.type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    };
+    click(10, 11);
+    click(11, 11);
+    click(10, 12);
+    click(11, 12);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    session.type("q");
+    ASSERT_TRUE(session.waitFor("save the picture?(y,n)"));
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> shot =
+        readPng(directory.path().string() + "/shot.png", width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    for (int x = 0; x <= 100; ++x) {
+        for (int y = 0; y <= 100; ++y) {
+            const std::size_t pixel = (static_cast<std::size_t>(2 * y + 1) * 640 + 2 * x + 1) * 3;
+            const int colour =
+                testing::pcColourOfRgb(shot[pixel], shot[pixel + 1], shot[pixel + 2]);
+            const bool square = (x == 10 || x == 11) && (y == 11 || y == 12);
+            ASSERT_EQ(colour, square ? Green : Blue) << x << "," << y;
+        }
+    }
+    session.type("n\rn\r");
+    EXPECT_EQ(session.waitForExit(), 0);
 }
 
 // At full speed the generations far outrun the screen updates: at most one a

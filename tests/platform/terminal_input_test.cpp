@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@
 #include "platform/pc/crt.hpp"
 
 namespace morv::platform {
+
+namespace pointer {
+void PrintTo(const PointerEvent& event, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(event.kind) << ", button "
+         << static_cast<int>(event.button) << (event.shift ? ", Shift" : "") << ", " << event.x
+         << ", " << event.y << "}";
+}
+}  // namespace pointer
+
 namespace {
 
 using terminal::InputParser;
@@ -302,8 +312,7 @@ TEST(InputParserState, AnyCutBetweenReadsGivesTheSameKeys) {
 }
 
 // Mouse reports give no key; the wheel's notches are counted, with or without
-// modifiers, and every other report (presses, motion, the older forms' tail)
-// is dropped whole.
+// modifiers, and no report is a key or a notch but the wheel's.
 TEST(InputParserState, MouseReportsCountTheWheelAndTypeNothing) {
     const struct {
         const char* bytes;
@@ -326,6 +335,78 @@ TEST(InputParserState, MouseReportsCountTheWheelAndTypeNothing) {
         EXPECT_EQ(parser.takeWheelNotches(), c.notches) << c.bytes;
         EXPECT_EQ(parser.takeWheelNotches(), 0);
         EXPECT_EQ(describe(keys), describe(c.keys)) << c.bytes;
+    }
+}
+
+// The button reports, kept in order for the front end: presses with their
+// Shift, motions with a button held, releases; columns and rows from 0.
+TEST(InputParserState, ButtonReportsAreKeptAsPointerEvents) {
+    using Kind = pointer::PointerEvent::Kind;
+    using pointer::Button;
+    using Event = pointer::PointerEvent;
+    const struct {
+        const char* name;
+        const char* bytes;
+        std::vector<Event> reports;
+    } cases[] = {
+        {"left press and release",
+         "\x1b[<0;12;7M\x1b[<0;12;7m",
+         {{Kind::Press, Button::Left, false, 11, 6}, {Kind::Release, Button::Left, false, 11, 6}}},
+        {"middle and right",
+         "\x1b[<1;1;1M\x1b[<2;3;4M",
+         {{Kind::Press, Button::Middle, false, 0, 0}, {Kind::Press, Button::Right, false, 2, 3}}},
+        {"a drag with the right button",
+         "\x1b[<2;5;5M\x1b[<34;6;5M\x1b[<34;7;6M\x1b[<2;7;6m",
+         {{Kind::Press, Button::Right, false, 4, 4},
+          {Kind::Motion, Button::Right, false, 5, 4},
+          {Kind::Motion, Button::Right, false, 6, 5},
+          {Kind::Release, Button::Right, false, 6, 5}}},
+        {"Shift with the left, counted at the press only",
+         "\x1b[<4;9;9M\x1b[<36;10;9M",
+         {{Kind::Press, Button::Left, true, 8, 8}, {Kind::Motion, Button::Left, false, 9, 8}}},
+        {"Ctrl and Alt change no button",
+         "\x1b[<16;2;2M\x1b[<10;2;2M",
+         {{Kind::Press, Button::Left, false, 1, 1}, {Kind::Press, Button::Right, false, 1, 1}}},
+        {"large positions, as pixel reports are",
+         "\x1b[<0;1280;961M",
+         {{Kind::Press, Button::Left, false, 1279, 960}}},
+        {"the wheel, a motion without a button, the extra buttons",
+         "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<66;1;1M\x1b[<35;4;4M\x1b[<128;1;1M",
+         {}},
+        {"broken reports", "\x1b[<0;1M\x1b[<0;1;2;3M\x1b[<0;1;2x\x1b[<0;-1;2M", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputParser parser;
+        std::vector<Key> keys;
+        for (const char* b = c.bytes; *b != '\0'; ++b) {
+            parser.feed(static_cast<std::uint8_t>(*b), keys);
+        }
+        EXPECT_EQ(describe(keys), describe({}));
+        EXPECT_EQ(parser.takeMouseReports(), c.reports);
+        EXPECT_TRUE(parser.takeMouseReports().empty());
+    }
+}
+
+// The terminal's answer whether it knows the SGR-pixels form: only a known
+// mode that can be set offers it; the answer is no key.
+TEST(InputParserState, TheAnswerAboutPixelReportsIsKept) {
+    const struct {
+        const char* bytes;
+        bool offered;
+    } cases[] = {
+        {"\x1b[?1016;1$y", true},  {"\x1b[?1016;2$y", true},  {"\x1b[?1016;3$y", true},
+        {"\x1b[?1016;0$y", false}, {"\x1b[?1016;4$y", false}, {"\x1b[?1006;2$y", false},
+        {"\x1b[?1016;2y", false},  {"\x1b[?1016;2$p", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        InputParser parser;
+        std::vector<Key> keys;
+        for (const char* b = c.bytes; *b != '\0'; ++b) {
+            parser.feed(static_cast<std::uint8_t>(*b), keys);
+        }
+        EXPECT_EQ(parser.pixelReportsOffered(), c.offered) << c.bytes + 1;
+        EXPECT_TRUE(keys.empty()) << c.bytes + 1;
     }
 }
 

@@ -27,8 +27,8 @@ class PtySession {
   public:
     PtySession(const std::string& binary, const std::vector<std::string>& arguments,
                const std::string& directory,
-               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-        winsize size{25, 80, 0, 0};
+               const std::vector<std::pair<std::string, std::string>>& environment = {},
+               winsize size = {25, 80, 0, 0}) {
         if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
             return;
         }

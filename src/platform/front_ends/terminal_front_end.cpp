@@ -24,9 +24,11 @@
 #include "platform/front_ends/terminal.hpp"
 #include "platform/front_ends/terminal_input.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
+#include "platform/front_ends/terminal_pointer.hpp"
 #include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform {
@@ -67,6 +69,10 @@ bool keyboardWaiting() {
     return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
 }
 
+bool inputWaiting() {
+    return keyboardWaiting() || pointer::hasEvent();
+}
+
 struct TerminalSize {
     int columns = 80;
     int rows = 24;
@@ -105,11 +111,19 @@ constexpr std::string_view ClearBlack = "\x1b[0;40m\x1b[2J";
 // A picture cut off halfway is ended first: the string terminator closes a
 // sixel or an image sequence, and its synchronized update is let go.
 constexpr std::string_view EndCutPicture = "\x1b\\\x1b[?2026l";
-// Button presses and the wheel reported in the SGR form; off again.
-constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view MouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+// Button presses and releases, motion while a button is held, and the wheel,
+// reported in the SGR form; off again.
+constexpr std::string_view MouseReportingOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view MouseReportingOff = "\x1b[?1016l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// The SGR form with pixels instead of cells, asked for where the terminal says
+// it knows it; leaving it sets the form back to the oldest one, so SGR is
+// asked for again.
+constexpr std::string_view AskPixelReports = "\x1b[?1016$p";
+constexpr std::string_view PixelReportsOn = "\x1b[?1016h";
+constexpr std::string_view PixelReportsOff = "\x1b[?1016l\x1b[?1006h";
 constexpr std::string_view LeaveSequence =
-    "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
+    "\x1b[?1016l\x1b[?1006l\x1b[?1002l\x1b[?1000l"
+    "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // Around each picture: terminals that know synchronized updates show it whole
 // at once, the others ignore the mode.
 // Ctrl+Z as a terminal in raw mode sends it.
@@ -126,6 +140,13 @@ class TerminalFrontEnd final : public FrontEnd {
         size_ = sizeOf(outputFd_);
         frames_.periodMs = RefreshPeriodMs;
         write(EnterSequence);
+        // The answer comes with the keys, long before the graphics screen does.
+        // The Linux console knows no such question and would show part of it.
+        if (const char* term = std::getenv("TERM"); term != nullptr &&
+                                                    std::string_view(term) != "linux" &&
+                                                    std::string_view(term) != "dumb") {
+            write(AskPixelReports);
+        }
         // Whatever ends the program from now on takes the screen back first.
         terminal::setLeaveSequence(outputFd_, LeaveSequence);
         findProtocol(options.graphics);
@@ -153,7 +174,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void pollInput(bool wait) override {
         takeInput(0);
         if (wait) {
-            while (!keyboardWaiting()) {
+            while (!inputWaiting()) {
                 refresh();
                 takeInput(nextWakeMs());
             }
@@ -296,6 +317,13 @@ class TerminalFrontEnd final : public FrontEnd {
             keyboard::deliver(key);
         }
         setTitle(pace_.wheel(parser_.takeWheelNotches()));
+        // Button reports go to the program while it wants them, on the
+        // graphics screen, as the pixels under them of the screen shown now.
+        for (const pointer::PointerEvent& report : parser_.takeMouseReports()) {
+            if (pointer::wanted() && mouseReporting_ && !textMode()) {
+                pointer::push(terminal_pointer::onScreen(view(), report, pixelReporting_));
+            }
+        }
         if (parser_.pending()) {
             sequenceDeadlineMs_ = nowMs() + SequenceWaitMs;
         }
@@ -317,6 +345,7 @@ class TerminalFrontEnd final : public FrontEnd {
                 // Continued after a stop: the screen as found was put back.
                 write(EnterSequence);
                 mouseReporting_ = false;
+                pixelReporting_ = false;
                 size_ = sizeOf(outputFd_);
                 forgetScreen();
             }
@@ -438,12 +467,7 @@ class TerminalFrontEnd final : public FrontEnd {
             forgetScreen();
             dirty_ = false;
         }
-        // On the graphics screen the wheel steps the speed; on the text screen
-        // the mouse stays the terminal's, to select text with.
-        if (mouseReporting_ == textMode()) {
-            mouseReporting_ = !textMode();
-            out += mouseReporting_ ? MouseReportingOn : MouseReportingOff;
-        }
+        setMouseReporting(out);
         if (textMode()) {
             presentText(out);
         } else if (const int scale = pixelScale(); scale > 0) {
@@ -459,6 +483,28 @@ class TerminalFrontEnd final : public FrontEnd {
         if (!out.empty()) {
             write(std::string(BeginPicture) + out + std::string(EndPicture));
         }
+    }
+
+    // On the graphics screen the wheel steps the speed and the buttons draw in
+    // the editor; on the text screen the mouse stays the terminal's, to select
+    // text with.
+    void setMouseReporting(std::string& out) {
+        if (mouseReporting_ == textMode()) {
+            mouseReporting_ = !textMode();
+            pixelReporting_ = false;
+            out += mouseReporting_ ? MouseReportingOn : MouseReportingOff;
+        }
+        const bool pixels =
+            mouseReporting_ && parser_.pixelReportsOffered() && cellWidth() > 0 && cellHeight() > 0;
+        if (mouseReporting_ && pixels != pixelReporting_) {
+            pixelReporting_ = pixels;
+            out += pixels ? PixelReportsOn : PixelReportsOff;
+        }
+    }
+
+    // How the graphics screen is shown now.
+    terminal_pointer::View view() const {
+        return {size_.columns, size_.rows, pixelScale(), cellWidth(), cellHeight()};
     }
 
     void hideCursor(std::string& out) {
@@ -564,6 +610,7 @@ class TerminalFrontEnd final : public FrontEnd {
     int outputFd_;
     RunPace pace_;
     bool mouseReporting_ = false;
+    bool pixelReporting_ = false;  // the reports give pixels
     pacing::FrameClock frames_;
     terminal_picture::ColourDepth depth_ = terminal_picture::ColourDepth::Colours16;
     Protocol protocol_ = Protocol::Symbols;

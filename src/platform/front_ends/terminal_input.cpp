@@ -1,6 +1,7 @@
 #include "platform/front_ends/terminal_input.hpp"
 
 #include <optional>
+#include <string_view>
 
 #include "platform/pc/key_codes.hpp"
 
@@ -250,6 +251,10 @@ void InputParser::finishCsi(std::uint8_t final, std::vector<Key>& keys) {
         finishMouseReport(final);
         return;
     }
+    if (parameters_.starts_with('?')) {
+        finishModeReport(final);
+        return;
+    }
     const auto values = numbers(parameters_);
     if (!values || values->size() > 2) {
         return;
@@ -286,16 +291,56 @@ void InputParser::finishCsi(std::uint8_t final, std::vector<Key>& keys) {
 
 void InputParser::finishMouseReport(std::uint8_t final) {
     const auto values = numbers(parameters_.substr(1));
-    if (final != 'M' || !values || values->size() != 3) {
+    if ((final != 'M' && final != 'm') || !values || values->size() != 3) {
         return;
     }
-    // Buttons 64 and 65 are the wheel's two ways; Shift, Alt and Ctrl add 4, 8 and 16.
-    constexpr int ModifierBits = 4 | 8 | 16;
-    const int button = (*values)[0] & ~ModifierBits;
-    if (button == 64) {
+    // The low two bits are the button (3: none), 32 marks a motion, 64 the
+    // wheel (64 and 65 its two ways), 128 the extra buttons; Shift, Alt and
+    // Ctrl add 4, 8 and 16.
+    constexpr int ShiftBit = 4;
+    constexpr int ModifierBits = ShiftBit | 8 | 16;
+    constexpr int MotionBit = 32;
+    const int code = (*values)[0];
+    const int button = code & ~ModifierBits;
+    if (final == 'M' && button == 64) {
         ++wheelNotches_;
-    } else if (button == 65) {
+        return;
+    }
+    if (final == 'M' && button == 65) {
         --wheelNotches_;
+        return;
+    }
+    if ((button & ~(MotionBit | 3)) != 0) {
+        return;  // the wheel's other ways, the extra buttons
+    }
+    if ((button & 3) == 3) {
+        return;  // a motion with no button held
+    }
+    constexpr pointer::Button Buttons[] = {pointer::Button::Left, pointer::Button::Middle,
+                                           pointer::Button::Right};
+    using Kind = pointer::PointerEvent::Kind;
+    const Kind kind = final == 'm'                ? Kind::Release
+                      : (button & MotionBit) != 0 ? Kind::Motion
+                                                  : Kind::Press;
+    const int x = (*values)[1];
+    const int y = (*values)[2];
+    mouseReports_.push_back({kind, Buttons[button & 3],
+                             kind == Kind::Press && (code & ShiftBit) != 0, x > 0 ? x - 1 : 0,
+                             y > 0 ? y - 1 : 0});
+}
+
+void InputParser::finishModeReport(std::uint8_t final) {
+    // "? 1016 ; n $ y": n is 0 for a mode the terminal does not know, 1..4 for
+    // one it knows (set, reset, for good set, for good reset).
+    constexpr std::string_view PixelsMode = "?1016;";
+    if (final != 'y' || !parameters_.starts_with(PixelsMode) || !parameters_.ends_with('$')) {
+        return;
+    }
+    const auto values =
+        numbers(parameters_.substr(PixelsMode.size(), parameters_.size() - PixelsMode.size() - 1));
+    if (values && values->size() == 1) {
+        const int state = (*values)[0];
+        pixelReportsOffered_ = state >= 1 && state <= 3;
     }
 }
 
@@ -329,6 +374,12 @@ int InputParser::takeWheelNotches() {
     const int notches = wheelNotches_;
     wheelNotches_ = 0;
     return notches;
+}
+
+std::vector<pointer::PointerEvent> InputParser::takeMouseReports() {
+    std::vector<pointer::PointerEvent> reports;
+    reports.swap(mouseReports_);
+    return reports;
 }
 
 bool InputParser::pending() const {

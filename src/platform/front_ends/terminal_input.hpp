@@ -8,6 +8,7 @@
 
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/pointer.hpp"
 
 namespace morv::platform::terminal {
 
@@ -21,9 +22,12 @@ namespace morv::platform::terminal {
 //   also in application-cursor mode, Ctrl/Alt/Shift forms, F1..F12, Shift+Tab),
 //   an unknown one gives nothing;
 // - ESC followed by anything that starts no sequence is Esc, then that;
-// - a mouse report in the SGR form ("ESC [ < b ; x ; y M", sent while a front
-//   end has mouse reporting on) gives no key; the wheel's notches in it are
-//   counted for takeWheelNotches.
+// - a mouse report in the SGR form ("ESC [ < b ; x ; y M", "... m" for a
+//   release, sent while a front end has mouse reporting on) gives no key: the
+//   wheel's notches in it are counted for takeWheelNotches, a press, a motion
+//   with a button held and a release are kept for takeMouseReports;
+// - the terminal's answer to the question whether it knows the SGR-pixels
+//   report form ("ESC [ ? 1016 ; n $ y") gives no key either, and is kept.
 class InputParser {
   public:
     // One byte; the keys it completes are appended.
@@ -36,6 +40,11 @@ class InputParser {
     // The wheel's notches since the last call: away from the user positive,
     // towards the user negative.
     int takeWheelNotches();
+    // The button reports since the last call, in order. Their x and y are the
+    // report's column and row counted from 0 (pixels in the SGR-pixels form).
+    std::vector<pointer::PointerEvent> takeMouseReports();
+    // The terminal said it knows the SGR-pixels form.
+    bool pixelReportsOffered() const { return pixelReportsOffered_; }
 
   private:
     enum class State { Ground, Escape, Csi, LinuxFunctionKey, Ss3 };
@@ -45,12 +54,15 @@ class InputParser {
     bool collect(std::uint8_t byte);
     void finishCsi(std::uint8_t final, std::vector<Key>& keys);
     void finishMouseReport(std::uint8_t final);
+    void finishModeReport(std::uint8_t final);
     void finishSs3(std::uint8_t final, std::vector<Key>& keys) const;
 
     State state_ = State::Ground;
     std::string parameters_;  // parameter and intermediate bytes of the sequence
     bool afterCarriageReturn_ = false;
     int wheelNotches_ = 0;
+    std::vector<pointer::PointerEvent> mouseReports_;
+    bool pixelReportsOffered_ = false;
     codePage::Utf8Decoder utf8_;
 };
 
