@@ -36,7 +36,7 @@ add_custom_target(morv_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/morv.6.gz
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Relocations resolved at start and then read-only, as Debian builds its programs.
-foreach(target morv morv_window)
+foreach(target morv morv_window morv_capture morv_sixel)
     target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
 endforeach()
 install(TARGETS morv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -46,6 +46,8 @@ install(CODE "
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/morv\"
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MORV_MODULE_INSTALL_DIR}/morv-window.so\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MORV_MODULE_INSTALL_DIR}/morv-capture.so\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MORV_MODULE_INSTALL_DIR}/morv-sixel.so\"
                         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 install(FILES ${CMAKE_BINARY_DIR}/morv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "dialogue/step_command.hpp"
-#include "platform/capture/plot_surface.hpp"
+#include "platform/capture/plot_format.hpp"
 #include "platform/capture/population_chart.hpp"
 #include "platform/pc/system.hpp"
 
@@ -43,7 +43,6 @@ int runChartCommand(int argc, char** argv) {
     }
     std::string message;
     const auto outcome = platform::capture::chartStatsFile(argv[1], argv[2], message);
-    platform::capture::releasePlotResources();
     switch (outcome) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;

@@ -11,7 +11,7 @@
 #include "platform/batch/status_line.hpp"
 #include "platform/batch/table_files.hpp"
 #include "platform/capture/outcome_map.hpp"
-#include "platform/capture/plot_surface.hpp"
+#include "platform/capture/plot_format.hpp"
 #include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
@@ -364,9 +364,7 @@ int runSweepMapCommand(int argc, char** argv) {
         note += ", " + text;
     }
     map.note = note;
-    const bool drawn = platform::capture::drawOutcomeMap(map, mapPath, problem);
-    platform::capture::releasePlotResources();
-    if (!drawn) {
+    if (!platform::capture::writeOutcomeMap(map, mapPath, problem)) {
         say("sweep-map", "cannot write " + problem);
         return WriteFailureExitCode;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package from CPack: its name, its files, its computed dependencies, and what
 # lintian still says about it; dpkg installs and removes it in a scratch root.
-#   debian_package.sh BUILD_DIR VERSION MODULE_DIR (the window module's, under the prefix)
+#   debian_package.sh BUILD_DIR VERSION MODULE_DIR (the modules', under the prefix)
 set -uo pipefail
 build_dir=$(realpath "$1") version=$2 module_dir=$3
 failures=0
@@ -19,6 +19,8 @@ deb=$scratch/out/morv_${version}_${architecture}.deb
 [[ -f $deb ]] || { ls "$scratch/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
 
 expected="./usr/bin/morv
+./usr/$module_dir/morv-capture.so
+./usr/$module_dir/morv-sixel.so
 ./usr/$module_dir/morv-window.so
 ./usr/share/applications/morv.desktop
 ./usr/share/bash-completion/completions/morv
@@ -38,7 +40,8 @@ $(diff <(echo "$expected") <(echo "$files"))"
 odd=$(dpkg-deb -c "$deb" | awk '$1 != "drwxr-xr-x" && $1 !~ /^-rw[x-]r-[x-]r-[x-]$/ || $2 != "root/root"')
 [[ -z $odd ]] || fail "entries with odd owners or modes:
 $odd"
-for binary in usr/bin/morv "usr/$module_dir/morv-window.so"; do
+for binary in usr/bin/morv "usr/$module_dir/morv-capture.so" "usr/$module_dir/morv-sixel.so" \
+    "usr/$module_dir/morv-window.so"; do
     file "$scratch/tree/$binary" | grep -q ', stripped' || fail "$binary is not stripped"
 done
 "$scratch/tree/usr/bin/morv" --version | grep -qx "morv $version" || fail "the packaged program"
@@ -47,7 +50,7 @@ zcat "$scratch/tree/usr/share/doc/morv/changelog.gz" | head -1 | grep -q "^morv 
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in console-data libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g libgif7 libwebp7 \
-    libcairo2; do
+    libcairo2 libsixel1; do
     [[ ", $depends," == *", $package "[\(]* || ", $depends," == *", $package,"* ]] ||
         fail "Depends lacks $package: $depends"
 done

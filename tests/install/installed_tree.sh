@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make install` into a scratch DESTDIR with the default PREFIX: the files a user gets, and the
 # installed program working from another folder with nothing from the source tree.
-#   installed_tree.sh SOURCE_DIR BUILD_DIR MODULE_DIR (the window module's, under the prefix)
+#   installed_tree.sh SOURCE_DIR BUILD_DIR MODULE_DIR (the modules', under the prefix)
 set -uo pipefail
 source_dir=$1 build_dir=$(realpath "$2") module_dir=$3
 failures=0
@@ -17,6 +17,8 @@ make -s -C "$source_dir" install BUILD_DIR="$build_dir" DESTDIR="$root" >"$scrat
     { cat "$scratch/install.log"; echo "FAIL: make install"; exit 1; }
 
 expected="usr/local/bin/morv
+usr/local/$module_dir/morv-capture.so
+usr/local/$module_dir/morv-sixel.so
 usr/local/$module_dir/morv-window.so
 usr/local/share/applications/morv.desktop
 usr/local/share/bash-completion/completions/morv

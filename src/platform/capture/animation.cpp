@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/capture/capture_module.hpp"
+
 namespace morv::platform::capture {
 
 namespace {
@@ -49,10 +51,17 @@ bool AnimationRecorder::open() {
     if (!out_.open(options_.path)) {
         return false;
     }
+    std::string whyNot;
+    const CaptureModule* encoders = captureModule(whyNot);
+    if (encoders == nullptr) {
+        out_.fail(whyNot);
+        out_.abandon();
+        return false;
+    }
     const int width = geometry_.outputWidth();
     const int height = geometry_.outputHeight();
-    encoder_ = *format == AnimationFormat::Gif ? makeGifEncoder(width, height, out_)
-                                               : makeWebpEncoder(width, height, out_);
+    encoder_ = *format == AnimationFormat::Gif ? encoders->makeGifEncoder(width, height, out_)
+                                               : encoders->makeWebpEncoder(width, height, out_);
     return !out_.failed();
 }
 

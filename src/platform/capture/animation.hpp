@@ -33,7 +33,8 @@ class AnimationEncoder {
     virtual void finish() = 0;
 };
 
-// Writes into out, which must be open; failures are left in out.
+// Writes into out, which must be open; failures are left in out. The capture module's code,
+// which the recorder reaches through captureModule() (capture_module.hpp).
 std::unique_ptr<AnimationEncoder> makeGifEncoder(int width, int height, OutputFile& out);
 std::unique_ptr<AnimationEncoder> makeWebpEncoder(int width, int height, OutputFile& out);
 

@@ -33,7 +33,11 @@ struct Majority {
 Majority majorityOf(const std::vector<std::uint64_t>& counts);
 
 // Draws the map into a PNG or SVG file (by the name's extension). False, with
-// why filled, when the file cannot be written.
+// why filled, when the file cannot be written. The capture module's code.
 bool drawOutcomeMap(const OutcomeMap& map, const std::string& path, std::string& why);
+
+// The same through the capture module, which is loaded for it, with its fonts given back
+// afterwards; why names the file and the reason, also when the module cannot be loaded.
+bool writeOutcomeMap(const OutcomeMap& map, const std::string& path, std::string& why);
 
 }  // namespace morv::platform::capture

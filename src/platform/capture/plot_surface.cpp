@@ -3,20 +3,9 @@
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
-
 namespace morv::platform::capture {
 
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() &&
-           std::equal(ending.begin(), ending.end(),
-                      text.end() - static_cast<std::ptrdiff_t>(ending.size()), [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(b)) == a;
-                      });
-}
 
 cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<OutputFile*>(closure);
@@ -25,16 +14,6 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
 }
 
 }  // namespace
-
-std::optional<PlotFormat> plotFormatFor(std::string_view path) {
-    if (endsWithNoCase(path, ".png")) {
-        return PlotFormat::Png;
-    }
-    if (endsWithNoCase(path, ".svg")) {
-        return PlotFormat::Svg;
-    }
-    return std::nullopt;
-}
 
 std::unique_ptr<PlotSurface> PlotSurface::create(const std::string& path, int width, int height,
                                                  std::string& why) {

@@ -4,18 +4,12 @@
 #include <cairo.h>
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/capture/output_file.hpp"
+#include "platform/capture/plot_format.hpp"
 
 namespace morv::platform::capture {
-
-enum class PlotFormat { Png, Svg };
-
-// .png or .svg, in any case.
-std::optional<PlotFormat> plotFormatFor(std::string_view path);
 
 class PlotSurface {
   public:

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/capture/plot_surface.hpp"
 #include "platform/pc/screen.hpp"
@@ -221,34 +217,6 @@ bool drawPopulationChart(const StatsTable& table, const std::string& path, std::
     placeText(cr, table.rules.empty() ? std::string("rules not recorded") : table.rules,
               ChartWidth / 2.0, 50, 0.5, 0);
     return plot->finish(why);
-}
-
-ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& chartPath,
-                            std::string& message) {
-    if (!plotFormatFor(chartPath)) {
-        message = "a chart is written as .png or .svg: " + chartPath;
-        return ChartOutcome::CannotWrite;
-    }
-    std::ifstream file(statsPath, std::ios::binary);
-    std::ostringstream contents;
-    if (!file || !(contents << file.rdbuf()) || file.bad()) {
-        // An empty file reads as nothing, which the parser reports by line.
-        if (!file.is_open() || file.bad()) {
-            message = statsPath + ": " + std::strerror(errno);
-            return ChartOutcome::CannotRead;
-        }
-    }
-    const auto parsed = parseStats(contents.str());
-    if (const auto* problem = std::get_if<StatsProblem>(&parsed)) {
-        message = statsPath + " line " + std::to_string(problem->line) + ": " + problem->message;
-        return ChartOutcome::BadData;
-    }
-    std::string why;
-    if (!drawPopulationChart(std::get<StatsTable>(parsed), chartPath, why)) {
-        message = "the chart " + chartPath + " could not be written: " + why;
-        return ChartOutcome::CannotWrite;
-    }
-    return ChartOutcome::Drawn;
 }
 
 }  // namespace morv::platform::capture

@@ -10,13 +10,14 @@ constexpr int ChartWidth = 960;
 constexpr int ChartHeight = 540;
 
 // Draws the table into a PNG or SVG file (by the name's extension). False,
-// with why filled, when the file cannot be written.
+// with why filled, when the file cannot be written. The capture module's code.
 bool drawPopulationChart(const StatsTable& table, const std::string& path, std::string& why);
 
 enum class ChartOutcome { Drawn, CannotRead, BadData, CannotWrite };
 
-// Reads the statistics file and draws its chart; message says what went wrong,
-// naming the line for bad data.
+// Reads the statistics file and draws its chart through the capture module, with its fonts
+// given back afterwards; message says what went wrong, naming the line for bad data, or
+// why the module cannot be loaded (CannotWrite).
 ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& chartPath,
                             std::string& message);
 

@@ -20,6 +20,7 @@
 
 #include "platform/front_ends/pacing.hpp"
 #include "platform/front_ends/run_pace.hpp"
+#include "platform/front_ends/sixel_module.hpp"
 #include "platform/front_ends/terminal.hpp"
 #include "platform/front_ends/terminal_input.hpp"
 #include "platform/front_ends/terminal_picture.hpp"
@@ -149,6 +150,10 @@ class TerminalFrontEnd final : public FrontEnd {
         // Whatever ends the program from now on takes the screen back first.
         terminal::setLeaveSequence(outputFd_, LeaveSequence);
         findProtocol(options.graphics);
+        // Without its module a terminal that shows sixel images gets half blocks.
+        if (std::string whyNot; protocol_ == Protocol::Sixel && sixelEncoder(whyNot) == nullptr) {
+            protocol_ = Protocol::Symbols;
+        }
         terminal::setLeaveSequence(outputFd_, leaveSequence());
         forgetScreen();
     }

@@ -1,12 +1,12 @@
 #include "platform/front_ends/terminal_graphics.hpp"
 
 #include <png.h>
-#include <sixel.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
+#include "platform/front_ends/sixel_module.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform::terminal_graphics {
@@ -58,11 +58,6 @@ std::vector<std::string> split(std::string_view text) {
         }
         start = end + 1;
     }
-}
-
-int sixelWrite(char* data, int size, void* target) {
-    static_cast<std::string*>(target)->append(data, static_cast<std::size_t>(size));
-    return 0;
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -245,33 +240,18 @@ Image regionImage(std::span<const std::uint8_t> screen, const CellRegion& region
 
 std::string encodeSixel(const Image& image) {
     std::string out;
-    if (image.width <= 0 || image.height <= 0) {
+    std::string whyNot;
+    const EncodeSixel encode = sixelEncoder(whyNot);
+    if (encode == nullptr || image.width <= 0 || image.height <= 0) {
         return out;
     }
-    sixel_output_t* output = nullptr;
-    sixel_dither_t* dither = nullptr;
-    if (SIXEL_FAILED(sixel_output_new(&output, sixelWrite, &out, nullptr))) {
-        return out;
-    }
-    if (SIXEL_FAILED(sixel_dither_new(&dither, 16, nullptr))) {
-        sixel_output_unref(output);
-        return out;
-    }
-    std::array<unsigned char, 16 * 3> palette{};
+    std::array<std::uint8_t, 16 * 3> palette{};
     for (std::size_t i = 0; i < 16; ++i) {
         palette[3 * i] = screen::Palette[i].r;
         palette[3 * i + 1] = screen::Palette[i].g;
         palette[3 * i + 2] = screen::Palette[i].b;
     }
-    sixel_dither_set_palette(dither, palette.data());
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    sixel_output_set_8bit_availability(output, 0);
-    std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
-    if (SIXEL_FAILED(sixel_encode(pixels.data(), image.width, image.height, 8, dither, output))) {
-        out.clear();
-    }
-    sixel_dither_unref(dither);
-    sixel_output_unref(output);
+    encode(image.width, image.height, image.pixels.data(), palette.data(), out);
     return out;
 }
 

@@ -81,7 +81,8 @@ Image regionImage(std::span<const std::uint8_t> screen, const CellRegion& region
                   int cellWidth, int cellHeight, int heightStep);
 
 // The image in each protocol, to be written with the cursor at the region's
-// top-left cell. The kitty image replaces the one shown before it.
+// top-left cell. The kitty image replaces the one shown before it. Sixel comes from the
+// sixel module (sixel_module.hpp): empty when it cannot be loaded.
 std::string encodeSixel(const Image& image);
 std::string encodeKitty(const Image& image, const CellRegion& region);
 std::string encodeIterm(const Image& image);

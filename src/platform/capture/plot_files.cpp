@@ -1,0 +1,62 @@
+// The plots as the commands ask for them: the data read and checked here, the drawing done
+// by the capture module.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/capture/capture_module.hpp"
+#include "platform/capture/outcome_map.hpp"
+#include "platform/capture/plot_format.hpp"
+#include "platform/capture/population_chart.hpp"
+
+namespace morv::platform::capture {
+
+ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& chartPath,
+                            std::string& message) {
+    if (!plotFormatFor(chartPath)) {
+        message = "a chart is written as .png or .svg: " + chartPath;
+        return ChartOutcome::CannotWrite;
+    }
+    std::ifstream file(statsPath, std::ios::binary);
+    std::ostringstream contents;
+    if (!file || !(contents << file.rdbuf()) || file.bad()) {
+        // An empty file reads as nothing, which the parser reports by line.
+        if (!file.is_open() || file.bad()) {
+            message = statsPath + ": " + std::strerror(errno);
+            return ChartOutcome::CannotRead;
+        }
+    }
+    const auto parsed = parseStats(contents.str());
+    if (const auto* problem = std::get_if<StatsProblem>(&parsed)) {
+        message = statsPath + " line " + std::to_string(problem->line) + ": " + problem->message;
+        return ChartOutcome::BadData;
+    }
+    std::string why;
+    const CaptureModule* plots = captureModule(why);
+    const bool drawn = plots != nullptr &&
+                       plots->drawPopulationChart(std::get<StatsTable>(parsed), chartPath, why);
+    if (plots != nullptr) {
+        plots->releasePlotResources();
+    }
+    if (!drawn) {
+        message = "the chart " + chartPath + " could not be written: " + why;
+        return ChartOutcome::CannotWrite;
+    }
+    return ChartOutcome::Drawn;
+}
+
+bool writeOutcomeMap(const OutcomeMap& map, const std::string& path, std::string& why) {
+    const CaptureModule* plots = captureModule(why);
+    bool drawn = false;
+    if (plots != nullptr) {
+        drawn = plots->drawOutcomeMap(map, path, why);
+        plots->releasePlotResources();
+    }
+    if (!drawn) {
+        why = path + ": " + why;
+    }
+    return drawn;
+}
+
+}  // namespace morv::platform::capture
