@@ -51,25 +51,6 @@ window_cell() {
     }
 }
 
-move_to() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$WINDOW" $(cell_point "$1" "$2")
-    sleep 0.05
-}
-click_cell() {
-    move_to "$2" "$3"
-    xdotool click "$1"
-    sleep 0.05
-}
-drag() {
-    local button=$1
-    move_to "$2" "$3"
-    xdotool mousedown "$button"
-    sleep 0.05
-    move_to "$4" "$5"
-    xdotool mouseup "$button"
-    sleep 0.05
-}
 
 wait_for_window_cell() {
     local name=$1 x=$2 y=$3 colour=$4 what=$5

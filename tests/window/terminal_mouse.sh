@@ -57,25 +57,6 @@ cell_point() {
         echo $(((2 * $1 + 1) * SCALE + SCALE / 2)) $(((2 * $2 + 1) * SCALE + SCALE / 2))
     fi
 }
-move_to() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$WINDOW" $(cell_point "$1" "$2")
-    sleep 0.05
-}
-click_cell() {
-    move_to "$2" "$3"
-    xdotool click "$1"
-    sleep 0.05
-}
-drag() {
-    local button=$1
-    move_to "$2" "$3"
-    xdotool mousedown "$button"
-    sleep 0.05
-    move_to "$4" "$5"
-    xdotool mouseup "$button"
-    sleep 0.05
-}
 
 # Cell (x, y) of the screenshot: pixels 2x+1..2x+2 by 2y+1..2y+2.
 model_cell() {

@@ -294,3 +294,26 @@ play_to_editor() {
     done
     fail "the editor did not open"
 }
+
+# The pointer over field cell (x, y), by the test's own cell_point X Y (the
+# window's pixel under that cell); a click of a button there; a drag with a
+# button held from one cell to another.
+move_to() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$WINDOW" $(cell_point "$1" "$2")
+    sleep 0.05
+}
+click_cell() {
+    move_to "$2" "$3"
+    xdotool click "$1"
+    sleep 0.05
+}
+drag() {
+    local button=$1
+    move_to "$2" "$3"
+    xdotool mousedown "$button"
+    sleep 0.05
+    move_to "$4" "$5"
+    xdotool mouseup "$button"
+    sleep 0.05
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/front_ends/browser_keys.hpp"
+#include "platform/front_ends/input_waiting.hpp"
 #include "platform/front_ends/pacing.hpp"
 #include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/window_picture.hpp"
@@ -53,11 +54,6 @@ constexpr double ShortestTimerMs = 4;
 
 double nowMs() {
     return emscripten_get_now();
-}
-
-bool inputWaiting() {
-    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded() ||
-           pointer::hasEvent();
 }
 
 class BrowserFrontEnd;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_ends/input_waiting.hpp"
 #include "platform/front_ends/pacing.hpp"
 #include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/sixel_module.hpp"
@@ -61,16 +62,7 @@ void onResize(int) {
 }
 
 double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool keyboardWaiting() {
-    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
-}
-
-bool inputWaiting() {
-    return keyboardWaiting() || pointer::hasEvent();
+    return steadyNowMs();
 }
 
 struct TerminalSize {

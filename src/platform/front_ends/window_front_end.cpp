@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/front_ends/input_waiting.hpp"
 #include "platform/front_ends/pacing.hpp"
 #include "platform/front_ends/run_pace.hpp"
 #include "platform/front_ends/run_status.hpp"
@@ -46,16 +47,7 @@ constexpr double FrameFitMs = 2000;
 constexpr double PollIntervalMs = 1;
 
 double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool keyboardWaiting() {
-    return keyboard::hasKey() || keyboard::breakPending() || keyboard::inputEnded();
-}
-
-bool inputWaiting() {
-    return keyboardWaiting() || pointer::hasEvent();
+    return steadyNowMs();
 }
 
 std::optional<pointer::Button> pointerButton(Uint8 sdlButton) {
