@@ -316,7 +316,6 @@ Decided decideCells(World& world, const Rules& rules) {
     const auto one = hn::Set(di, 1);
     const auto zero = hn::Zero(di);
     Decided decided;
-    V rebelsSeen = hn::Zero(d);
     std::size_t sites = 0;
 
     forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
@@ -408,16 +407,12 @@ Decided decideCells(World& world, const Rules& rules) {
         // which are few, only where a step finds them.
         store(hn::VecFromMask(d, site), marks, i);
         sites += hn::CountTrue(d, site);
-        const V rebel = hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, goodRebels)), bad);
-        const V rebelBad =
-            hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, badRebels)), good);
-        const V rebels = hn::Or(rebel, rebelBad);
-        if (!hn::AllTrue(d, hn::Eq(rebels, hn::Zero(d)))) {
-            store(rebels, s.rebels, i);
+        const M rebelling = hn::AndNot(fighting, hn::And(field, hn::Or(goodRebels, badRebels)));
+        if (!hn::AllFalse(d, rebelling)) {
+            store(hn::IfThenElseZero(rebelling, hn::IfThenElse(isGood, bad, good)), s.rebels, i);
+            decided.anyRebel = true;
         }
-        rebelsSeen = hn::Or(rebelsSeen, rebels);
     });
-    decided.anyRebel = !hn::AllTrue(d, hn::Eq(rebelsSeen, hn::Zero(d)));
     decided.sites = static_cast<int>(sites);
     return decided;
 }
