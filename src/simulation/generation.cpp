@@ -119,13 +119,18 @@ using M = hn::Mask<D>;
 
 // Every flat run is walked in whole vectors; the last one may run past the end
 // of the run into the margin or the slack, which the planes leave room for.
+// The first one starts at the vector boundary at or before the run's start, so
+// that the loads and stores of a vector's own cells never straddle two cache
+// lines (which took a fifth of the step's time); what it computes for the
+// margin cells before the run is never read as a field cell's result.
 static_assert(PaddedField::Slack >= 64, "a vector may reach 64 bytes past a run");
+static_assert(alignof(Plane) % 64 == 0, "vector boundaries are counted from a plane's start");
 
 template <typename Body>
 HWY_INLINE void forEachVector(int start, int end, Body&& body) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    for (int i = start; i < end; i += lanes) {
+    for (int i = start - start % lanes; i < end; i += lanes) {
         body(i);
     }
 }
