@@ -547,10 +547,8 @@ int commitWorld(World& world) {
     static_assert(detail::PictureRunEnd + 64 <= PictureSide * PictureSide);
     std::size_t changed = 0;
     for (int i = detail::PictureRunStart; i < detail::PictureRunEnd; i += lanes) {
-        // FirstN compares in the lanes' own type, so its count stays below 128.
-        const int left = std::min(detail::PictureRunEnd - i, lanes);
-        const M field = hn::And(hn::MaskFromVec(hn::LoadU(d, detail::PictureFieldMask.data() + i)),
-                                hn::FirstN(d, static_cast<std::size_t>(left)));
+        // The mask is 0 past the field, where the last vector may reach.
+        const M field = hn::MaskFromVec(hn::LoadU(d, detail::PictureFieldMask.data() + i));
         const V n = hn::LoadU(d, from + i);
         const auto signedN = hn::BitCast(di, n);
         if (!hn::AllFalse(d, hn::And(field, hn::RebindMask(d, hn::Or(hn::Lt(signedN, lowest),
