@@ -490,12 +490,14 @@ void mobilise(Plane& marks, StepScratch& s) {
         const M plain = hn::And(hn::Or(hn::Eq(n, good), hn::Eq(n, bad)), hn::MaskFromVec(reached));
         store(hn::IfThenElse(plain, hn::Add(n, two), n), s.next, i);
     };
+    // The marks are cleared on the way, as nothing reads them from here on.
     forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
         V any = load(reach, i);
         for (int k = 1; k <= 2; ++k) {
             any = hn::Or(any, hn::Or(load(reach, i - k * Side), load(reach, i + k * Side)));
         }
         promote(i, any);
+        store(hn::Zero(d), marks, i);
     });
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int y = 0; y <= FieldMax; y += lanes) {
@@ -506,8 +508,6 @@ void mobilise(Plane& marks, StepScratch& s) {
         promote(first, hn::And(rows, hn::Or(load(reach, last - Side), load(reach, last))));
         promote(last, hn::And(rows, hn::Or(load(reach, first), load(reach, first + Side))));
     }
-    std::memset(marks.at(0, -PaddedField::Margin), 0,
-                static_cast<std::size_t>(runEnd(FieldMax) - runStart(0)));
 }
 
 void stepWorld(World& world) {
