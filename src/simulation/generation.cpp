@@ -188,10 +188,13 @@ void loadCells(const Picture& current, Plane& cells) {
         copyColumn(columnOf(current, x), cells.at(x, 0));
         const auto first = static_cast<std::uint8_t>(current(x, 0));
         const auto last = static_cast<std::uint8_t>(current(x, FieldMax));
-        for (int k = 1; k <= Margin; ++k) {
-            cells(x, -k) = last;
-            cells(x, FieldMax + k) = first;
-        }
+        // Each margin with the field row beside it, which holds its value
+        // already: two stores of four bytes instead of six of one.
+        static_assert(Margin == 3);
+        const std::array<std::uint8_t, Margin + 1> above{last, last, last, first};
+        const std::array<std::uint8_t, Margin + 1> below{last, first, first, first};
+        std::memcpy(cells.at(x, -Margin), above.data(), above.size());
+        std::memcpy(cells.at(x, FieldMax), below.data(), below.size());
     }
     for (int k = 1; k <= Margin; ++k) {
         std::memcpy(cells.at(-k, -Margin), cells.at(FieldMax, -Margin), Side);
