@@ -119,13 +119,18 @@ using M = hn::Mask<D>;
 
 // Every flat run is walked in whole vectors; the last one may run past the end
 // of the run into the margin or the slack, which the planes leave room for.
+// The first one starts at the vector boundary at or before the run's start, so
+// that the loads and stores of a vector's own cells never straddle two cache
+// lines (which took a fifth of the step's time); what it computes for the
+// margin cells before the run is never read as a field cell's result.
 static_assert(PaddedField::Slack >= 64, "a vector may reach 64 bytes past a run");
+static_assert(alignof(Plane) % 64 == 0, "vector boundaries are counted from a plane's start");
 
 template <typename Body>
 HWY_INLINE void forEachVector(int start, int end, Body&& body) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    for (int i = start; i < end; i += lanes) {
+    for (int i = start - start % lanes; i < end; i += lanes) {
         body(i);
     }
 }
@@ -183,10 +188,13 @@ void loadCells(const Picture& current, Plane& cells) {
         copyColumn(columnOf(current, x), cells.at(x, 0));
         const auto first = static_cast<std::uint8_t>(current(x, 0));
         const auto last = static_cast<std::uint8_t>(current(x, FieldMax));
-        for (int k = 1; k <= Margin; ++k) {
-            cells(x, -k) = last;
-            cells(x, FieldMax + k) = first;
-        }
+        // Each margin with the field row beside it, which holds its value
+        // already: two stores of four bytes instead of six of one.
+        static_assert(Margin == 3);
+        const std::array<std::uint8_t, Margin + 1> above{last, last, last, first};
+        const std::array<std::uint8_t, Margin + 1> below{last, first, first, first};
+        std::memcpy(cells.at(x, -Margin), above.data(), above.size());
+        std::memcpy(cells.at(x, FieldMax), below.data(), below.size());
     }
     for (int k = 1; k <= Margin; ++k) {
         std::memcpy(cells.at(-k, -Margin), cells.at(FieldMax, -Margin), Side);
@@ -316,7 +324,6 @@ Decided decideCells(World& world, const Rules& rules) {
     const auto one = hn::Set(di, 1);
     const auto zero = hn::Zero(di);
     Decided decided;
-    V rebelsSeen = hn::Zero(d);
     std::size_t sites = 0;
 
     forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
@@ -408,16 +415,12 @@ Decided decideCells(World& world, const Rules& rules) {
         // which are few, only where a step finds them.
         store(hn::VecFromMask(d, site), marks, i);
         sites += hn::CountTrue(d, site);
-        const V rebel = hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, goodRebels)), bad);
-        const V rebelBad =
-            hn::IfThenElseZero(hn::And(field, hn::AndNot(fighting, badRebels)), good);
-        const V rebels = hn::Or(rebel, rebelBad);
-        if (!hn::AllTrue(d, hn::Eq(rebels, hn::Zero(d)))) {
-            store(rebels, s.rebels, i);
+        const M rebelling = hn::AndNot(fighting, hn::And(field, hn::Or(goodRebels, badRebels)));
+        if (!hn::AllFalse(d, rebelling)) {
+            store(hn::IfThenElseZero(rebelling, hn::IfThenElse(isGood, bad, good)), s.rebels, i);
+            decided.anyRebel = true;
         }
-        rebelsSeen = hn::Or(rebelsSeen, rebels);
     });
-    decided.anyRebel = !hn::AllTrue(d, hn::Eq(rebelsSeen, hn::Zero(d)));
     decided.sites = static_cast<int>(sites);
     return decided;
 }
@@ -490,12 +493,14 @@ void mobilise(Plane& marks, StepScratch& s) {
         const M plain = hn::And(hn::Or(hn::Eq(n, good), hn::Eq(n, bad)), hn::MaskFromVec(reached));
         store(hn::IfThenElse(plain, hn::Add(n, two), n), s.next, i);
     };
+    // The marks are cleared on the way, as nothing reads them from here on.
     forEachVector(runStart(0), runEnd(FieldMax), [&](int i) {
         V any = load(reach, i);
         for (int k = 1; k <= 2; ++k) {
             any = hn::Or(any, hn::Or(load(reach, i - k * Side), load(reach, i + k * Side)));
         }
         promote(i, any);
+        store(hn::Zero(d), marks, i);
     });
     const int lanes = static_cast<int>(hn::Lanes(d));
     for (int y = 0; y <= FieldMax; y += lanes) {
@@ -506,8 +511,6 @@ void mobilise(Plane& marks, StepScratch& s) {
         promote(first, hn::And(rows, hn::Or(load(reach, last - Side), load(reach, last))));
         promote(last, hn::And(rows, hn::Or(load(reach, first), load(reach, first + Side))));
     }
-    std::memset(marks.at(0, -PaddedField::Margin), 0,
-                static_cast<std::size_t>(runEnd(FieldMax) - runStart(0)));
 }
 
 void stepWorld(World& world) {
@@ -547,10 +550,8 @@ int commitWorld(World& world) {
     static_assert(detail::PictureRunEnd + 64 <= PictureSide * PictureSide);
     std::size_t changed = 0;
     for (int i = detail::PictureRunStart; i < detail::PictureRunEnd; i += lanes) {
-        // FirstN compares in the lanes' own type, so its count stays below 128.
-        const int left = std::min(detail::PictureRunEnd - i, lanes);
-        const M field = hn::And(hn::MaskFromVec(hn::LoadU(d, detail::PictureFieldMask.data() + i)),
-                                hn::FirstN(d, static_cast<std::size_t>(left)));
+        // The mask is 0 past the field, where the last vector may reach.
+        const M field = hn::MaskFromVec(hn::LoadU(d, detail::PictureFieldMask.data() + i));
         const V n = hn::LoadU(d, from + i);
         const auto signedN = hn::BitCast(di, n);
         if (!hn::AllFalse(d, hn::And(field, hn::RebindMask(d, hn::Or(hn::Lt(signedN, lowest),
