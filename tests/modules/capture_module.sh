@@ -13,6 +13,8 @@ fail() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A picture kept at a stop stays in the scratch folder.
+export XDG_STATE_HOME=$work/state
 
 needed=$(readelf -d "$morv" | grep NEEDED)
 for library in cairo fontconfig freetype gif webp X11 xcb SDL; do

@@ -12,6 +12,8 @@ fail() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A picture kept at a stop stays in the scratch folder.
+export XDG_STATE_HOME=$work/state
 
 readelf -d "$morv" | grep -q 'NEEDED.*libsixel' && fail "the program needs libsixel at start"
 module=$(dirname "$morv")/morv-sixel.so

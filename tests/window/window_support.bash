@@ -6,6 +6,8 @@ set -euo pipefail
 MORV=${1:?usage: $0 path/to/morv}
 FONT=/usr/share/consolefonts/cp850-8x16.psf.gz
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morv-window.XXXXXX")
+# A picture the program keeps at a stop goes to the test's own folder, whatever starts it.
+export XDG_STATE_HOME="$WORK/state"
 SERVER_PID=
 MORV_PID=
 WINDOW=
