@@ -55,7 +55,7 @@ void fillRandom(Picture& p, unsigned seed, int percentUnits, Units units) {
     }
 }
 
-struct Field {
+struct Sample {
     std::string name;
     std::unique_ptr<World> start;
     // One generation from the start every time (a field as drawn), or one
@@ -63,9 +63,9 @@ struct Field {
     bool fromStart;
 };
 
-Field makeField(const std::string& name, const RuleSet& rules, bool insurrection, int percentUnits,
-                Units units, int warmUp, bool fromStart, unsigned seed) {
-    Field field{name, std::make_unique<World>(), fromStart};
+Sample makeField(const std::string& name, const RuleSet& rules, bool insurrection, int percentUnits,
+                 Units units, int warmUp, bool fromStart, unsigned seed) {
+    Sample field{name, std::make_unique<World>(), fromStart};
     World& w = *field.start;
     w.ruleSet = rules;
     w.insurrectionOff = !insurrection;
@@ -120,7 +120,7 @@ void literalGeneration(World& w) {
 
 // Seconds per generation over a round of `generations`. A field measured from
 // its start gets its two pictures back before each generation, outside the clock.
-double timeRound(const Field& field, World& w, Step step, int generations) {
+double timeRound(const Sample& field, World& w, Step step, int generations) {
     w = *field.start;
     if (!field.fromStart) {
         const auto begin = Clock::now();
@@ -147,7 +147,7 @@ struct Figures {
     double changed = 0;  // changed cells per generation
 };
 
-Figures measure(const Field& field, int rounds, int literalGenerations, int fastGenerations) {
+Figures measure(const Sample& field, int rounds, int literalGenerations, int fastGenerations) {
     auto w = std::make_unique<World>();
     Figures f;
     for (int r = 0; r < rounds; ++r) {
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     const int rounds = quick ? 1 : 5;
 
-    std::vector<Field> fields;
+    std::vector<Sample> fields;
     fields.push_back(makeField("empty", Classic, true, 0, Units::Plain, 0, false, 1));
     fields.push_back(
         makeField("sparse (5 %, as drawn)", Classic, true, 5, Units::Plain, 0, true, 1989));
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     std::printf("Instruction set chosen for the step: %s\n\n", stepInstructionSet());
     std::printf("%-24s %7s %6s %7s %7s %12s %12s %7s\n", "field", "units", "(mil.)", "sites/g",
                 "chg/g", "literal g/s", "step g/s", "ratio");
-    for (const Field& field : fields) {
+    for (const Sample& field : fields) {
         const Population n = populationOf(field.start->currentPicture);
         const Figures f = measure(field, rounds, quick ? 5 : 60, quick ? 200 : 4000);
         std::printf("%-24s %7d %6d %7.0f %7.0f %12.0f %12.0f %6.1fx\n", field.name.c_str(),
