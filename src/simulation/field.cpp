@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "simulation/field_state.hpp"
 
@@ -153,7 +151,11 @@ Field& Field::operator=(const Field& other) {
     if (this != &other) {
         ruleSet = other.ruleSet;
         insurrectionOff = other.insurrectionOff;
-        state_ = std::make_unique<State>(*other.state_);
+        if (state_ && state_->width == other.width() && state_->height == other.height()) {
+            *state_ = *other.state_;  // into the storage it has
+        } else {
+            state_ = std::make_unique<State>(*other.state_);
+        }
     }
     return *this;
 }
@@ -314,39 +316,35 @@ const StepCounts& FieldAccess::step(Field& field, int threads, const FieldKernel
     s.stepInsurrectionOff = field.insurrectionOff;
     fillMargins(s);
     const int bands = std::clamp(threads, 1, s.width);
-    std::vector<BandCounts> counts(static_cast<std::size_t>(bands));
     const std::size_t scratchSize = bandScratchSize(s);
     if (s.scratch.size < scratchSize * static_cast<std::size_t>(bands)) {
         s.scratch = AlignedBytes(scratchSize * static_cast<std::size_t>(bands), 0);
     }
-    AlignedBytes& scratch = s.scratch;
     auto first = [&](int band) { return static_cast<int>(std::int64_t{s.width} * band / bands); };
+    auto scratchOf = [&](int band) {
+        return s.scratch.data() + scratchSize * static_cast<std::size_t>(band);
+    };
+    // The marks are complete only when every band has decided its cells.
+    BandCounts one;
+    std::vector<BandCounts> many;
+    std::span<BandCounts> counts(&one, 1);
+    if (bands > 1) {
+        many.resize(static_cast<std::size_t>(bands));
+        counts = many;
+    }
+    s.crew.run(bands, [&](int band) {
+        kernel.decide(s, first(band), first(band + 1), scratchOf(band),
+                      counts[static_cast<std::size_t>(band)]);
+    });
     std::int64_t sites = 0;
-    // After every band has decided its cells: the marks are complete, and
-    // one band alone sums the sites, so that every band then knows whether to mobilise.
-    auto decided = [&]() noexcept {
-        sites = 0;
-        for (const BandCounts& c : counts) {
-            sites += c.battleSites;
-        }
-    };
-    std::barrier sync(bands, decided);
-    auto run = [&](int band) {
-        std::uint8_t* own = scratch.data() + scratchSize * static_cast<std::size_t>(band);
-        BandCounts& c = counts[static_cast<std::size_t>(band)];
-        kernel.decide(s, first(band), first(band + 1), own, c);
-        sync.arrive_and_wait();
-        if (sites > 0) {
-            kernel.mobilise(s, first(band), first(band + 1), own, c);
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<std::size_t>(bands - 1));
-        for (int band = 1; band < bands; ++band) {
-            helpers.emplace_back(run, band);
-        }
-        run(0);
+    for (const BandCounts& c : counts) {
+        sites += c.battleSites;
+    }
+    if (sites > 0) {
+        s.crew.run(bands, [&](int band) {
+            kernel.mobilise(s, first(band), first(band + 1), scratchOf(band),
+                            counts[static_cast<std::size_t>(band)]);
+        });
     }
     FieldPopulation population;
     StepCounts last;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "simulation/field.hpp"
+#include "simulation/step_crew.hpp"
 
 namespace morv::simulation {
 
@@ -71,6 +72,7 @@ struct Field::State {
     bool stepInsurrectionOff = false;
     // The bands' working space, kept from step to step.
     AlignedBytes scratch;
+    StepCrew crew;
 
     FieldPopulation population;
     StepCounts last;
