@@ -381,69 +381,42 @@ void mobilise(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch,
     const V two = hn::Set(d, 2);
     const int w = s.width;
     const int rows = rowsCovered(s);
-    // A small cache of the columns' reach, as neighbouring columns share most of theirs.
-    struct Slot {
-        int column = -1;
-        int used = -1;
-        std::uint8_t* reach = nullptr;
+    // The reach of the columns x - 2 .. x + 2 in five slots, column u (counted
+    // without the wrap) in slot u mod 5, so that each column's is made once as
+    // x moves on; the fold's edge columns take the two slots after them.
+    std::array<int, detail::ReachSlots> slotColumn{};
+    slotColumn.fill(-1);
+    auto slot = [&](int k) {
+        return scratch + (detail::ReachSlot + k) * s.stride + State::RowOffset;
     };
-    std::array<Slot, detail::ReachSlots> slots;
-    for (int k = 0; k < detail::ReachSlots; ++k) {
-        slots[static_cast<std::size_t>(k)].reach =
-            scratch + (detail::ReachSlot + k) * s.stride + State::RowOffset;
-    }
+    auto reachOf = [&](int k, int c) {
+        if (slotColumn[static_cast<std::size_t>(k)] != c) {
+            slotColumn[static_cast<std::size_t>(k)] = c;
+            reachAlongColumn(s, c, slot(k));
+        }
+        return slot(k);
+    };
     std::int64_t promotedGoods = 0, promotedBads = 0, changed = 0;
     for (int x = firstColumn; x < lastColumn; ++x) {
         // The columns whose sites reach column x.
-        std::array<int, 5> from{};
+        std::array<const std::uint8_t*, 5> reach{};
         int n = 0;
-        auto consider = [&](int c) {
-            if (s.sitesNow[static_cast<std::size_t>(c)] != 0) {
-                from[static_cast<std::size_t>(n++)] = c;
-            }
-        };
-        for (int dx = -2; dx <= 2; ++dx) {
-            const int c = x + dx;
-            if (s.edges == Edges::Torus) {
-                consider((c + w) % w);
-            } else if (c >= 0 && c < w) {
-                consider(c);
+        for (int u = x - 2; u <= x + 2; ++u) {
+            const int c = s.edges == Edges::Torus ? (u + w) % w : u;
+            if (c >= 0 && c < w && s.sitesNow[static_cast<std::size_t>(c)] != 0) {
+                reach[static_cast<std::size_t>(n++)] = reachOf((u + 5) % 5, c);
             }
         }
-        if (s.edges == Edges::Fold) {
-            if (x == 0) {
-                consider(w - 2);
-                consider(w - 1);
-            } else if (x == w - 1) {
-                consider(0);
-                consider(1);
+        if (s.edges == Edges::Fold && (x == 0 || x == w - 1)) {
+            const int c = x == 0 ? w - 2 : 0;
+            for (int k = 0; k < 2; ++k) {
+                if (s.sitesNow[static_cast<std::size_t>(c + k)] != 0) {
+                    reach[static_cast<std::size_t>(n++)] = reachOf(5 + k, c + k);
+                }
             }
         }
         if (n == 0) {
             continue;
-        }
-        std::array<const std::uint8_t*, 5> reach{};
-        for (int k = 0; k < n; ++k) {
-            const int c = from[static_cast<std::size_t>(k)];
-            Slot* found = nullptr;
-            for (Slot& slot : slots) {
-                if (slot.column == c) {
-                    found = &slot;
-                }
-            }
-            if (found == nullptr) {
-                // The slot used longest ago, never one of this column's.
-                found = &slots[0];
-                for (Slot& slot : slots) {
-                    if (slot.used < found->used) {
-                        found = &slot;
-                    }
-                }
-                found->column = c;
-                reachAlongColumn(s, c, found->reach);
-            }
-            found->used = x;
-            reach[static_cast<std::size_t>(k)] = found->reach;
         }
         const std::uint8_t* current = s.current.data() + s.index(x, 0);
         std::uint8_t* next = s.next.data() + s.index(x, 0);
