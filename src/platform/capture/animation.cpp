@@ -36,6 +36,11 @@ AnimationRecorder::AnimationRecorder(AnimationOptions options)
     setFramesPerSecond(options_.framesPerSecond);
 }
 
+AnimationRecorder::AnimationRecorder(AnimationOptions options, int width, int height)
+    : options_(std::move(options)), geometry_{0, 0, width, height, 1} {
+    setFramesPerSecond(options_.framesPerSecond);
+}
+
 AnimationRecorder::~AnimationRecorder() = default;
 
 void AnimationRecorder::setFramesPerSecond(int framesPerSecond) {
@@ -71,11 +76,18 @@ void AnimationRecorder::addScreen(const std::uint8_t* screen) {
         return;
     }
     cutFrame(screen, geometry_, frame_);
+    addFrame(frame_);
+}
+
+void AnimationRecorder::addFrame(const std::vector<std::uint8_t>& frame) {
+    if (!encoder_ || finished_ || out_.failed()) {
+        return;
+    }
     // Frame k starts at k / rate seconds, to the millisecond.
     const long rate = options_.framesPerSecond;
     const long startMs = frames_ * 1000 / rate;
     const long endMs = (frames_ + 1) * 1000 / rate;
-    encoder_->addFrame(frame_, static_cast<int>(endMs - startMs));
+    encoder_->addFrame(frame, static_cast<int>(endMs - startMs));
     ++frames_;
 }
 

@@ -50,6 +50,9 @@ struct AnimationOptions {
 class AnimationRecorder {
   public:
     explicit AnimationRecorder(AnimationOptions options);
+    // Frames of width x height colour numbers of the caller's own (a world of
+    // any size), not of the screen; options.crop and options.scale are not used.
+    AnimationRecorder(AnimationOptions options, int width, int height);
     ~AnimationRecorder();
 
     // Creates the temporary file; false with why() set when it cannot be.
@@ -60,6 +63,8 @@ class AnimationRecorder {
 
     // A whole 640 x 480 screen of colour numbers.
     void addScreen(const std::uint8_t* screen);
+    // A frame of the size given at construction, row by row.
+    void addFrame(const std::vector<std::uint8_t>& frame);
 
     // Completes the file and gives it its name. False with why() set when a
     // write failed; the target is then left as it was.

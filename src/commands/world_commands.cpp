@@ -1,0 +1,238 @@
+#include "commands/world_commands.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "display/run_counts.hpp"
+#include "display/world_frame.hpp"
+#include "persistence/world_file.hpp"
+#include "platform/capture/animation.hpp"
+#include "platform/capture/stats_file.hpp"
+#include "platform/front_ends/start.hpp"
+#include "platform/host/status_line.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/system.hpp"
+#include "simulation/random_field.hpp"
+#include "simulation/world.hpp"
+
+namespace morv::commands {
+
+namespace {
+
+using simulation::Field;
+
+int refuse(const persistence::WorldFileProblem& problem) {
+    platform::writeStandardError("morv: " + problem.line);
+    return problem.exitCode;
+}
+
+std::string rulesInWords(const Field& field) {
+    auto world = std::make_unique<simulation::World>();
+    world->ruleSet = field.ruleSet;
+    world->insurrectionOff = field.insurrectionOff;
+    return display::describeRules(*world);
+}
+
+platform::capture::GenerationStats statsOf(std::int64_t generation, const Field& field) {
+    const simulation::FieldPopulation& p = field.population();
+    const simulation::StepCounts& s = field.lastStep();
+    if (generation == 0) {
+        return {0, p.goods, p.bads, p.militaryGoods, p.militaryBads, 0, 0, 0};
+    }
+    return {generation,     p.goods,       p.bads,          p.militaryGoods,
+            p.militaryBads, s.battleSites, s.strengthBonus, s.changedCells};
+}
+
+// A field with other edges keeps its cells.
+Field withEdges(const Field& field, simulation::Edges edges) {
+    Field other(field.width(), field.height(), edges);
+    other.ruleSet = field.ruleSet;
+    other.insurrectionOff = field.insurrectionOff;
+    std::vector<simulation::CellState> row(static_cast<std::size_t>(field.width()));
+    for (int y = 0; y < field.height(); ++y) {
+        field.readRow(y, row);
+        other.writeRow(y, row);
+    }
+    return other;
+}
+
+}  // namespace
+
+int defaultThreads(const Field& field) {
+    return field.cellCount() <= 256 * 256 ? 1 : static_cast<int>(platform::usableCores());
+}
+
+std::optional<std::pair<int, int>> parseWorldSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    int sides[2] = {0, 0};
+    const std::string_view parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int k = 0; k < 2; ++k) {
+        const std::string_view part = parts[k];
+        const auto [stop, error] =
+            std::from_chars(part.data(), part.data() + part.size(), sides[k]);
+        if (part.empty() || error != std::errc{} || stop != part.data() + part.size() ||
+            sides[k] < Field::MinimumSide || sides[k] > Field::MaximumSide) {
+            return std::nullopt;
+        }
+    }
+    return std::pair{sides[0], sides[1]};
+}
+
+std::optional<std::pair<double, std::uint64_t>> parseDensity(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view share = text.substr(0, colon);
+    double density = 0;
+    const auto [stop, error] = std::from_chars(share.data(), share.data() + share.size(), density);
+    if (share.empty() || error != std::errc{} || stop != share.data() + share.size() ||
+        !(density >= 0.0 && density <= 1.0)) {
+        return std::nullopt;
+    }
+    std::uint64_t seed = 1;
+    if (colon != std::string_view::npos) {
+        const std::string_view s = text.substr(colon + 1);
+        const auto [end, wrong] = std::from_chars(s.data(), s.data() + s.size(), seed);
+        if (s.empty() || wrong != std::errc{} || end != s.data() + s.size()) {
+            return std::nullopt;
+        }
+    }
+    return std::pair{density, seed};
+}
+
+int stepWorld(const WorldStepPlan& plan) {
+    [[maybe_unused]] const platform::CommandSignals signals;
+    persistence::WorldFileProblem problem;
+    auto image = persistence::readWorldFile(plan.input, persistence::ColourMatch::Exact, problem);
+    if (!image) {
+        return refuse(problem);
+    }
+    if (!image->hasRules) {
+        platform::writeStandardError("morv: " + plan.input +
+                                     " holds no rules: give them with morv convert --rules");
+        return persistence::BadWorldExitCode;
+    }
+    std::optional<Field> converted;
+    if (plan.edges && *plan.edges != image->field.edges()) {
+        converted = withEdges(image->field, *plan.edges);
+    }
+    Field& field = converted ? *converted : image->field;
+    if (plan.noInsurrection) {
+        field.insurrectionOff = true;
+    }
+    const int threads = plan.threads > 0 ? plan.threads : defaultThreads(field);
+
+    std::unique_ptr<platform::capture::AnimationRecorder> animation;
+    std::unique_ptr<platform::capture::StatsRecorder> stats;
+    display::WorldFrameLayout layout;
+    std::vector<std::uint8_t> frame;
+    if (!plan.recordFile.empty()) {
+        layout = display::worldFrameLayout(field, plan.recordScale);
+        animation = std::make_unique<platform::capture::AnimationRecorder>(
+            platform::capture::AnimationOptions{plan.recordFile, platform::capture::Crop::Field, 1,
+                                                plan.framesPerSecond > 0
+                                                    ? plan.framesPerSecond
+                                                    : platform::capture::DefaultFramesPerSecond},
+            layout.width(field), layout.height(field));
+        if (!animation->open()) {
+            platform::writeStandardError("morv: cannot create the recording " + plan.recordFile +
+                                         ": " + animation->why());
+            return 1;
+        }
+    }
+    if (!plan.statsFile.empty()) {
+        stats = std::make_unique<platform::capture::StatsRecorder>(plan.statsFile);
+        if (!stats->open()) {
+            platform::writeStandardError("morv: cannot create the statistics " + plan.statsFile +
+                                         ": " + stats->why());
+            return 1;
+        }
+        stats->begin(rulesInWords(field));
+        stats->add(statsOf(0, field));
+    }
+    auto record = [&] {
+        display::drawWorldFrame(field, layout, frame);
+        animation->addFrame(frame);
+    };
+    if (animation) {
+        record();
+    }
+    for (std::uint64_t generation = 1; generation <= plan.generations; ++generation) {
+        field.step(threads);
+        if (stats) {
+            stats->add(statsOf(static_cast<std::int64_t>(generation), field));
+        }
+        if (animation && (generation % plan.every == 0 || generation == plan.generations)) {
+            record();
+        }
+        platform::keyboard::checkBreak();
+    }
+    int code = 0;
+    if (animation && !animation->finish()) {
+        platform::writeStandardError("morv: the recording " + plan.recordFile +
+                                     " could not be written: " + animation->why());
+        code = persistence::UnwritableWorldExitCode;
+    }
+    if (stats && !stats->finish()) {
+        platform::writeStandardError("morv: the statistics could not be written: " + stats->why());
+        code = persistence::UnwritableWorldExitCode;
+    }
+    if (!persistence::writeWorldFile(plan.output, field, true, problem)) {
+        return refuse(problem);
+    }
+    return code;
+}
+
+int newWorld(const NewWorldPlan& plan) {
+    try {
+        Field field(plan.width, plan.height,
+                    plan.edges.value_or(simulation::defaultEdges(plan.width, plan.height)));
+        simulation::fillRandomField(field, plan.density, plan.seed);
+        if (plan.rules) {
+            field.ruleSet = *plan.rules;
+        }
+        field.insurrectionOff = plan.noInsurrection;
+        persistence::WorldFileProblem problem;
+        if (!persistence::writeWorldFile(plan.output, field, plan.rules.has_value(), problem)) {
+            return refuse(problem);
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        platform::writeStandardError("morv: a world of " + std::to_string(plan.width) + " x " +
+                                     std::to_string(plan.height) +
+                                     " cells does not fit in the memory");
+        return persistence::UnwritableWorldExitCode;
+    }
+}
+
+int convertWorld(const ConvertPlan& plan) {
+    persistence::WorldFileProblem problem;
+    auto image = persistence::readWorldFile(plan.input, persistence::ColourMatch::Nearest, problem);
+    if (!image) {
+        return refuse(problem);
+    }
+    if (plan.rules) {
+        image->field.ruleSet = *plan.rules;
+        image->hasRules = true;
+    }
+    std::optional<Field> converted;
+    if (plan.edges && *plan.edges != image->field.edges()) {
+        converted = withEdges(image->field, *plan.edges);
+    }
+    const Field& field = converted ? *converted : image->field;
+    if (!persistence::isPngName(plan.output) && !image->hasRules) {
+        platform::writeStandardError("morv: " + plan.input +
+                                     " holds no rules, which a picture file needs: give --rules");
+        return persistence::BadWorldExitCode;
+    }
+    if (!persistence::writeWorldFile(plan.output, field, image->hasRules, problem)) {
+        return refuse(problem);
+    }
+    return 0;
+}
+
+}  // namespace morv::commands
