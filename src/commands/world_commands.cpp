@@ -16,6 +16,7 @@
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::commands {

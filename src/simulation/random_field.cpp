@@ -20,33 +20,26 @@ std::uint64_t fractionLimit(double v) {
     return static_cast<std::uint64_t>(v * FractionScale);
 }
 
-// Calls put(x, y, state) for every cell of a width x height field in order.
-template <typename Put>
-void fillRandom(int width, int height, double density, std::uint64_t seed, double goodShare,
-                Put&& put) {
+}  // namespace
+
+void fillRandomField(Picture& picture, double density, std::uint64_t seed, double goodShare) {
     density = unitInterval(density);
     goodShare = unitInterval(goodShare);
     const std::uint64_t occupiedLimit = fractionLimit(density);
     const std::uint64_t goodLimit = fractionLimit(density * goodShare);
     SplitMix64 generator(seed);
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
             const std::uint64_t u = generator.next() >> (64 - FractionBits);
-            put(x, y, u < goodLimit ? Good : u < occupiedLimit ? Bad : Empty);
+            if (u < goodLimit) {
+                picture(x, y) = Good;
+            } else if (u < occupiedLimit) {
+                picture(x, y) = Bad;
+            } else {
+                picture(x, y) = Empty;
+            }
         }
     }
-}
-
-}  // namespace
-
-void fillRandomField(Picture& picture, double density, std::uint64_t seed, double goodShare) {
-    fillRandom(FieldMax + 1, FieldMax + 1, density, seed, goodShare,
-               [&](int x, int y, CellState state) { picture(x, y) = state; });
-}
-
-void fillRandomField(Field& field, double density, std::uint64_t seed, double goodShare) {
-    fillRandom(field.width(), field.height(), density, seed, goodShare,
-               [&](int x, int y, CellState state) { field.setCell(x, y, state); });
 }
 
 }  // namespace morv::simulation

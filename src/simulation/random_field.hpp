@@ -4,7 +4,6 @@
 // same picture on every machine and with every standard library.
 #include <cstdint>
 
-#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::simulation {
@@ -39,11 +38,6 @@ constexpr double DefaultGoodShare = 0.5;
 // share of goods among them. Only plain units ('1', '2') are placed; the border
 // ring is left as it was. Both values are taken into 0..1 (a NaN counts as 0).
 void fillRandomField(Picture& picture, double density, std::uint64_t seed,
-                     double goodShare = DefaultGoodShare);
-
-// The same for a field of any size, in the same order (x outer 0..width - 1, y
-// inner 0..height - 1): a 101 x 101 field gets the picture's cells.
-void fillRandomField(Field& field, double density, std::uint64_t seed,
                      double goodShare = DefaultGoodShare);
 
 }  // namespace morv::simulation

@@ -12,6 +12,7 @@
 #include "persistence/picture_file.hpp"
 #include "persistence/world_file.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/world.hpp"
 #include "support/file_fixtures.hpp"
 

@@ -162,26 +162,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace morv::simulation
-
-namespace morv::simulation {
-namespace {
-
-// A field of any size is drawn in the picture's order, so that the classic
-// field gets the same cells either way.
-TEST(RandomField, AFieldOfTheClassicSizeGetsThePicturesCells) {
-    Picture picture;
-    fillRandomField(picture, 0.37, 99, 0.3);
-    Field field(101, 101);
-    fillRandomField(field, 0.37, 99, 0.3);
-    Picture fromField;
-    field.toPicture(fromField);
-    EXPECT_EQ(fromField.cells, picture.cells);
-    Field other(300, 40);
-    fillRandomField(other, 0.5, 7);
-    EXPECT_NEAR(static_cast<double>(other.population().units()) / other.cellCount(), 0.5, 0.02);
-    EXPECT_NEAR(static_cast<double>(other.population().goods) / other.population().units(), 0.5,
-                0.03);
-}
-
-}  // namespace
-}  // namespace morv::simulation
