@@ -205,9 +205,10 @@ Figures measure(const Sample& field, int rounds, int literalGenerations, int fas
     return f;
 }
 
-// Large tori, as drawn at random (80 % units of all four kinds under rules
-// that keep them fighting, 20 generations in): cell updates a second on one
-// thread and on many, side by side.
+// Large tori: as drawn at random, 80 % units of all four kinds under rules that
+// keep them fighting, and a third of the field goods under the game of life's
+// rules; 20 generations in. Cell updates a second on one thread and on many,
+// side by side.
 void largeWorlds(bool quick, bool large) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<int> sides{1024, 4096};
@@ -220,44 +221,49 @@ void largeWorlds(bool quick, bool large) {
     std::printf("\n%-12s %8s %14s %14s %9s %8s\n", "torus", "threads", "generations/s", "cells/s",
                 "ns/cell", "vs one");
     for (const int side : sides) {
-        Field start(side, side, Edges::Torus);
-        start.ruleSet = Warring;
-        SplitMix64 random(static_cast<std::uint64_t>(side));
-        std::vector<CellState> row(static_cast<std::size_t>(side));
-        for (int y = 0; y < side; ++y) {
-            for (CellState& c : row) {
-                const std::uint64_t u = random.next() % 100;
-                c = u < 20   ? Good
-                    : u < 40 ? Bad
-                    : u < 60 ? MilitaryGood
-                    : u < 80 ? MilitaryBad
-                             : Empty;
-            }
-            start.writeRow(y, row);
-        }
-        for (int g = 0; g < 20; ++g) {
-            start.step(cores);
-        }
-        const double cells = static_cast<double>(side) * side;
-        const int generations = quick ? 3 : std::max(4, static_cast<int>(2e9 / cells));
-        double one = 0;
-        for (const int threads : {1, cores}) {
-            double best = 1e9;
-            for (int round = 0; round < (quick ? 1 : 3); ++round) {
-                Field field = start;
-                const auto begin = Clock::now();
-                for (int g = 0; g < generations; ++g) {
-                    field.step(threads);
+        for (const bool fighting : {true, false}) {
+            Field start(side, side, Edges::Torus);
+            start.ruleSet = fighting ? Warring : Life;
+        start.insurrectionOff = !fighting;  // the game of life, goods only
+            SplitMix64 random(static_cast<std::uint64_t>(side));
+            std::vector<CellState> row(static_cast<std::size_t>(side));
+            for (int y = 0; y < side; ++y) {
+                for (CellState& c : row) {
+                    const std::uint64_t u = random.next() % 100;
+                    c = u < 20   ? Good
+                        : u < 40 ? Bad
+                        : u < 60 ? MilitaryGood
+                        : u < 80 ? MilitaryBad
+                                 : Empty;
                 }
-                best = std::min(best, std::chrono::duration<double>(Clock::now() - begin).count() /
-                                          generations);
+                start.writeRow(y, row);
             }
-            if (threads == 1) {
-                one = best;
+            for (int g = 0; g < 20; ++g) {
+                start.step(cores);
             }
-            std::printf("%5d x %-5d %5.0f%% %8d %14.1f %14.3g %9.3f %7.1fx\n", side, side,
-                        100.0 * static_cast<double>(start.population().units()) / cells, threads,
-                        1.0 / best, cells / best, best / cells * 1e9, one / best);
+            const double cells = static_cast<double>(side) * side;
+            const int generations = quick ? 3 : std::max(4, static_cast<int>(2e9 / cells));
+            double one = 0;
+            for (const int threads : {1, 4, 8, cores}) {
+                double best = 1e9;
+                for (int round = 0; round < (quick ? 1 : 3); ++round) {
+                    Field field = start;
+                    const auto begin = Clock::now();
+                    for (int g = 0; g < generations; ++g) {
+                        field.step(threads);
+                    }
+                    best =
+                        std::min(best, std::chrono::duration<double>(Clock::now() - begin).count() /
+                                           generations);
+                }
+                if (threads == 1) {
+                    one = best;
+                }
+                std::printf("%5d x %-5d %-8s %5.0f%% %8d %14.1f %14.3g %9.3f %7.1fx\n", side, side,
+                            fighting ? "fighting" : "life",
+                            100.0 * static_cast<double>(start.population().units()) / cells,
+                            threads, 1.0 / best, cells / best, best / cells * 1e9, one / best);
+            }
         }
     }
 }

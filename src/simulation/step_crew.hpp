@@ -1,6 +1,7 @@
 #pragma once
 // Helper threads that stay with a field from step to step, so that a step on
 // many cores costs a wake-up rather than the start of a thread.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,8 +31,9 @@ class StepCrew {
     std::condition_variable done_;
     const std::function<void(int)>* work_ = nullptr;
     int jobs_ = 0;
-    int running_ = 0;
-    std::uint64_t round_ = 0;
+    // Helpers still at work in this round, every helper counted (those without a job too).
+    std::atomic<int> running_ = 0;
+    std::atomic<std::uint64_t> round_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> helpers_;
 };
