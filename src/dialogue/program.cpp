@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dialogue/chart_command.hpp"
+#include "dialogue/command_arguments.hpp"
 #include "dialogue/game.hpp"
-#include "dialogue/help_text.hpp"
 #include "dialogue/step_command.hpp"
 #include "dialogue/sweep_command.hpp"
 #include "dialogue/sweep_table_commands.hpp"
@@ -72,12 +72,12 @@ int runProgram(int argc, char** argv) {
         case CommandKind::SweepMap:
             return runSweepMapCommand(argc - 1, argv + 1);
         case CommandKind::Help:
-            answerOnConsole(std::string(Usage) + std::string(HelpText));
+            answerOnConsole(programHelp());
         case CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case CommandKind::Wrong:
             platform::writeStandardError("morv: " + commandLine.problem);
-            platform::writeStandardError(Usage);
+            platform::writeStandardError(programUsage());
             return UsageExitCode;
         case CommandKind::Play:
             break;

@@ -1,7 +1,5 @@
 #include "dialogue/command_line.hpp"
 
-#include "dialogue/help_text.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,9 +109,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"-h"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"step", "--help"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Help);
+    // A subcommand's help is its own.
+    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Step);
+    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Chart);
 }
 
 // Each command line is wrong, and says why.
@@ -161,7 +159,7 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--random", "nan"},
         {"--random", "half"},
         {"--random", "30%"},
-        {"--random", " 0.3"},    // forms a C library's number reader would take
+        {"--random", " 0.3"},  // forms a C library's number reader would take
         {"--random", "+0.3"},
         {"--random", "0x0.8"},
         {"--random", ":42"},
@@ -218,33 +216,35 @@ TEST(CommandLine, WrongRecordingOptionsAreRefused) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (std::string_view option :
-         {"--headless", "--window", "--terminal", "--terminal-graphics", "--screenshot", "--audio",
-          "--mute", "--speed", "--pause-after", "--random", "step", "--help", "--version",
-          "--record", "--record-crop", "--record-scale", "--record-fps", "--stats", "--every",
-          "chart"}) {
-        EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
+         {"--headless",    "--window", "--terminal",    "--terminal-graphics",
+          "--screenshot",  "--audio",  "--mute",        "--speed",
+          "--pause-after", "--random", "step",          "--help",
+          "--version",     "--record", "--record-crop", "--record-scale",
+          "--record-fps",  "--stats",  "--every",       "chart"}) {
+        EXPECT_NE(programUsage().find(option), std::string_view::npos) << option;
     }
 }
 
 TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
-    std::string_view rest = Usage;
+    const std::string usage = programUsage();
+    const std::string help = programHelp();
+    std::string_view rest = usage;
     int options = 0;
     for (auto at = rest.find("--"); at != std::string_view::npos; at = rest.find("--")) {
         rest.remove_prefix(at);
         const std::string_view option = rest.substr(0, rest.find_first_of(" ]|\n"));
         rest.remove_prefix(option.size());
         if (option != "--help" && option != "--version") {
-            EXPECT_NE(HelpText.find(option), std::string_view::npos) << option;
+            EXPECT_NE(help.find(option), std::string_view::npos) << option;
             ++options;
         }
     }
     EXPECT_GE(options, 16);
     for (std::string_view command :
          {"step", "chart", "sweep", "sweep-merge", "sweep-start", "sweep-map"}) {
-        EXPECT_NE(HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
-            << command;
+        EXPECT_NE(help.find("  " + std::string(command) + " "), std::string_view::npos) << command;
     }
-    EXPECT_NE(HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
+    EXPECT_NE(help.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
               std::string_view::npos);
 }
 
