@@ -4,9 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/help_text.hpp"
 #include "options/command_tables.hpp"
-#include "options/help.hpp"
 #include "options/number.hpp"
 #include "platform/capture/animation.hpp"
 
@@ -56,30 +54,6 @@ constexpr std::pair<std::string_view, CommandKind> Subcommands[] = {
     {"sweep-map", CommandKind::SweepMap}};
 
 }  // namespace
-
-std::string programUsage() {
-    std::string text = options::usage(options::gameCommand());
-    for (const options::Command* command : options::subcommands()) {
-        text += "       " + options::usage(*command).substr(7);
-    }
-    return text + "       morv -h | --help | --version\n";
-}
-
-std::string programHelp() {
-    std::string text =
-        programUsage() + "\n" +
-        options::wrapped(options::gameCommand().summary, "", "", options::HelpWidth - 1) +
-        "\nOptions:\n" + options::optionList(options::gameCommand(), "  ", true) +
-        std::string(HelpAfterOptions) + "\nSubcommands:\n";
-    for (const options::Command* command : options::subcommands()) {
-        std::string first = "  " + std::string(command->name);
-        first.resize(std::max<std::size_t>(first.size() + 2, 21), ' ');
-        text +=
-            options::wrapped(command->summary, first, std::string(21, ' '), options::HelpWidth - 1);
-        text += options::optionList(*command, "    ", false);
-    }
-    return text + std::string(HelpAfterSubcommands);
-}
 
 std::string readRecordingOptions(const options::Arguments& arguments,
                                  platform::capture::RecordingOptions& recording) {

@@ -31,12 +31,6 @@ struct CommandLine {
     std::string problem;  // what was wrong, for CommandKind::Wrong
 };
 
-// The program's usage: every command's synopsis.
-std::string programUsage();
-
-// What `morv --help` prints: the usage, every option of every command, the keys.
-std::string programHelp();
-
 // The recording options of a command that has them (the game and step): --record,
 // --record-crop, --record-scale, --record-fps and --stats. Returns the problem in words,
 // empty when they can be used.

@@ -1,5 +1,7 @@
 #include "dialogue/command_line.hpp"
 
+#include "program/program.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -221,13 +223,13 @@ TEST(CommandLine, UsageNamesEveryOption) {
           "--pause-after", "--random", "step",          "--help",
           "--version",     "--record", "--record-crop", "--record-scale",
           "--record-fps",  "--stats",  "--every",       "chart"}) {
-        EXPECT_NE(programUsage().find(option), std::string_view::npos) << option;
+        EXPECT_NE(program::programUsage().find(option), std::string_view::npos) << option;
     }
 }
 
 TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
-    const std::string usage = programUsage();
-    const std::string help = programHelp();
+    const std::string usage = program::programUsage();
+    const std::string help = program::programHelp();
     std::string_view rest = usage;
     int options = 0;
     for (auto at = rest.find("--"); at != std::string_view::npos; at = rest.find("--")) {

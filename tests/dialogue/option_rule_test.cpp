@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/command_line.hpp"
 #include "options/command_tables.hpp"
 #include "options/help.hpp"
 #include "options/parser.hpp"
+#include "program/program.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 
@@ -162,12 +162,12 @@ TEST_P(OptionRule, HelpExitsZeroAndABadOptionSixtyFourWithOneLineAndTheUsage) {
     const auto run = testing::runProgram(MORV_BINARY, arguments, "", scratch.path().string());
     if (c.problem.empty()) {
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.output, game ? programHelp() : options::help(command));
+        EXPECT_EQ(run.output, game ? program::programHelp() : options::help(command));
         EXPECT_EQ(run.errors, "");
     } else {
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.errors, options::commandName(command) + ": " + c.problem + "\n" +
-                                  (game ? programUsage() : options::usage(command)));
+                                  (game ? program::programUsage() : options::usage(command)));
         EXPECT_EQ(run.output, "");
     }
 }
