@@ -45,14 +45,6 @@ CommandLine wrong(std::string problem) {
     return commandLine;
 }
 
-constexpr std::pair<std::string_view, CommandKind> Subcommands[] = {
-    {"step", CommandKind::Step},
-    {"chart", CommandKind::Chart},
-    {"sweep", CommandKind::Sweep},
-    {"sweep-merge", CommandKind::SweepMerge},
-    {"sweep-start", CommandKind::SweepStart},
-    {"sweep-map", CommandKind::SweepMap}};
-
 }  // namespace
 
 std::string readRecordingOptions(const options::Arguments& arguments,
@@ -81,9 +73,10 @@ std::string readRecordingOptions(const options::Arguments& arguments,
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
-    for (const auto& [name, kind] : Subcommands) {
-        if (!arguments.empty() && arguments.front() == name) {
-            commandLine.kind = kind;
+    if (!arguments.empty()) {
+        commandLine.subcommand = options::subcommandNamed(arguments.front());
+        if (commandLine.subcommand != nullptr) {
+            commandLine.kind = CommandKind::Subcommand;
             return commandLine;
         }
     }

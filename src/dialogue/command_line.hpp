@@ -12,12 +12,7 @@ namespace morv::dialogue {
 
 enum class CommandKind {
     Play,
-    Step,
-    Chart,
-    Sweep,
-    SweepMerge,
-    SweepStart,
-    SweepMap,
+    Subcommand,  // one of the option tables' subcommands: it reads the rest itself
     Help,
     Version,
     Wrong
@@ -25,6 +20,7 @@ enum class CommandKind {
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
+    const options::Command* subcommand = nullptr;  // for CommandKind::Subcommand
     platform::PlatformOptions platform;
     long pauseAfter = 0;
     std::optional<RandomStart> randomStart;
@@ -37,8 +33,8 @@ struct CommandLine {
 std::string readRecordingOptions(const options::Arguments& arguments,
                                  platform::capture::RecordingOptions& recording);
 
-// The arguments after the program name. A subcommand's name first gives its kind; the
-// subcommand reads the rest itself.
+// The arguments after the program name. A subcommand's name first gives that subcommand,
+// which reads the rest itself.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 
 }  // namespace morv::dialogue

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "commands/chart_command.hpp"
 #include "commands/command_arguments.hpp"
@@ -30,6 +31,26 @@ namespace {
     platform::startPlatform(options);
     platform::Write(text);
     platform::Halt(0);
+}
+
+// The run function of each subcommand of the option tables, by its name.
+constexpr std::pair<std::string_view, int (*)(int, char**)> Subcommands[] = {
+    {"step", commands::runStepCommand},
+    {"chart", commands::runChartCommand},
+    {"sweep", commands::runSweepCommand},
+    {"sweep-merge", commands::runSweepMergeCommand},
+    {"sweep-start", commands::runSweepStartCommand},
+    {"sweep-map", commands::runSweepMapCommand},
+};
+
+int runSubcommand(std::string_view name, int argc, char** argv) {
+    for (const auto& [known, run] : Subcommands) {
+        if (known == name) {
+            return run(argc, argv);
+        }
+    }
+    platform::writeStandardError("morv: " + std::string(name) + " is not in this build");
+    return 1;
 }
 
 void setInitialValues() {
@@ -87,18 +108,8 @@ int runProgram(int argc, char** argv) {
     }
     const dialogue::CommandLine commandLine = dialogue::parseCommandLine(arguments);
     switch (commandLine.kind) {
-        case dialogue::CommandKind::Step:
-            return commands::runStepCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::Chart:
-            return commands::runChartCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::Sweep:
-            return commands::runSweepCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepMerge:
-            return commands::runSweepMergeCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepStart:
-            return commands::runSweepStartCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepMap:
-            return commands::runSweepMapCommand(argc - 1, argv + 1);
+        case dialogue::CommandKind::Subcommand:
+            return runSubcommand(commandLine.subcommand->name, argc - 1, argv + 1);
         case dialogue::CommandKind::Help:
             answerOnConsole(programHelp());
         case dialogue::CommandKind::Version:

@@ -1,5 +1,6 @@
 #include "dialogue/command_line.hpp"
 
+#include "options/command_tables.hpp"
 #include "program/program.hpp"
 
 #include <gtest/gtest.h>
@@ -96,13 +97,15 @@ TEST(CommandLine, TerminalAndItsGraphics) {
 }
 
 TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
-    EXPECT_EQ(parse({"step", "--generations", "3", "a", "b"}).kind, CommandKind::Step);
-    EXPECT_EQ(parse({"step"}).kind, CommandKind::Step);
+    const CommandLine step = parse({"step", "--generations", "3", "a", "b"});
+    EXPECT_EQ(step.kind, CommandKind::Subcommand);
+    EXPECT_EQ(step.subcommand, &options::stepCommand());
+    EXPECT_EQ(parse({"step"}).subcommand, &options::stepCommand());
     EXPECT_EQ(parse({"--headless", "step"}).kind, CommandKind::Wrong);
 }
 
 TEST(CommandLine, ChartHandsTheRestToTheChartCommand) {
-    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).kind, CommandKind::Chart);
+    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).subcommand, &options::chartCommand());
     EXPECT_EQ(parse({"--headless", "chart"}).kind, CommandKind::Wrong);
 }
 
@@ -112,8 +115,8 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"-h"}).kind, CommandKind::Help);
     // A subcommand's help is its own.
-    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Step);
-    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Chart);
+    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Subcommand);
+    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Subcommand);
 }
 
 // Each command line is wrong, and says why.
