@@ -1,24 +1,36 @@
 #pragma once
 // The command-line options of every command, declared once. From these tables come the
-// parser (parser.hpp), the usage synopsis and the --help text (help.hpp), the manual page's
-// synopsis and options and the bash completion (documents.hpp).
+// parser (parser.hpp), the usage synopsis and the --help text (help.hpp), and at build time
+// the manual page's synopsis and option lists and the bash completion (documents.hpp,
+// written by tools/option_documents.cpp).
 //
 // Adding an option: one entry in its command's table in command_tables.cpp, then its effect
-// in the command, which reads the parsed value by the option's name (Arguments::value,
-// number, decimal, given, values). The parser refuses an unknown option (naming a near one),
-// a repeated one that does not repeat, a missing value, a number that is malformed or out of
-// its bounds, a word not among the choices and an empty file name, each with one line naming
-// the option; -h and --help anywhere ask for the command's help. What the parser cannot know
-// (a file's extension, a list's form, options that exclude each other across groups) the
-// command checks and words the same way, through wrongValue(option, value).
+// in the command, which reads the parsed value by the option's name (Arguments::given,
+// value, values, number, decimal). The parser already refuses an unknown option (naming a
+// near one), a repeated one that does not repeat, a missing value, a number malformed or
+// out of its bounds, a word not among the choices, an empty file name, a required option
+// missing and an option given without the one it goes with, each with one line naming the
+// option; -h and --help anywhere ask for the command's help. What the parser cannot know
+// (a file's extension, a list's or a text's form, options that exclude each other across
+// groups) the command checks, and words it through wrongValue(option, value). The help,
+// the manual and the completion follow by themselves; the option_rule test runs the new
+// entry through the one rule.
 //
-// Adding a command: one Command in command_tables.cpp (and its name in commands()), its run
-// function, and its line in the program's list of commands (program.cpp).
+// Adding a command: its Command and option table in command_tables.cpp (and in
+// Subcommands there), its run function in src/commands (reading its line with
+// commands::readArguments), that function in the program's list (src/program/program.cpp),
+// its source in src/commands/CMakeLists.txt, and in docs/morv.6.scd its paragraph under
+// SUBCOMMANDS with the line "%%OPTIONS NAME%%" when it has options (the page does not
+// build without it).
 //
 // An entry, with designated initialisers in the order of the fields below:
 //     {.name = "--every", .value = Value::Number, .placeholder = "K",
 //      .help = "record every Kth generation and the last", .least = 1,
 //      .wrongValue = "needs a whole number of generations, 1 or more", .goesWith = "--record"}
+//
+// The texts: help is a lower-case fragment without a full stop ("the number of
+// generations"); manual is scdoc sentences (*bold* for what is typed, _underlined_ for what
+// stands for it); the manual adds "The default is X." unless manual speaks of the default.
 #include <cstdint>
 #include <limits>
 #include <span>
