@@ -4,10 +4,15 @@
 #include <charconv>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <variant>
 #include <vector>
 
+#include "commands/command_arguments.hpp"
+#include "commands/sweep_options.hpp"
 #include "display/run_counts.hpp"
 #include "display/world_frame.hpp"
+#include "options/command_tables.hpp"
 #include "persistence/world_file.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
@@ -17,6 +22,7 @@
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
 #include "simulation/random_world.hpp"
+#include "simulation/rule_space.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::commands {
@@ -60,7 +66,103 @@ Field withEdges(const Field& field, simulation::Edges edges) {
     return other;
 }
 
+// The ten values as typed, with blanks or commas, for --rules.
+std::optional<simulation::RuleSet> rulesOption(const options::Arguments& given,
+                                               std::string& problem) {
+    const auto text = given.value("--rules");
+    if (!text) {
+        return std::nullopt;
+    }
+    auto read = parseRulesFile(*text);
+    const auto* sets = std::get_if<std::vector<simulation::TypedRules>>(&read);
+    if (sets == nullptr || sets->size() != 1) {
+        problem = "--rules needs the ten rule values as typed, with blanks or commas, not \"" +
+                  std::string(*text) + "\"";
+        return std::nullopt;
+    }
+    return simulation::storedRuleSet(sets->front());
+}
+
+std::optional<simulation::Edges> edgesOption(const options::Arguments& given) {
+    const auto edges = given.value("--edges");
+    return edges ? simulation::edgesNamed(*edges) : std::nullopt;
+}
+
 }  // namespace
+
+int runNewCommand(int argc, char** argv) {
+    const options::Command& command = options::newCommand();
+    auto read = readArguments(command, argc, argv);
+    if (const int* exitCode = std::get_if<int>(&read)) {
+        return *exitCode;
+    }
+    const options::Arguments& given = std::get<options::Arguments>(read);
+    NewWorldPlan plan;
+    const auto size = parseWorldSize(*given.value("--size"));
+    if (!size) {
+        return wrongArguments(command,
+                              "--size needs WxH, each side a whole number from 8 to "
+                              "65536, not \"" +
+                                  std::string(*given.value("--size")) + "\"");
+    }
+    std::tie(plan.width, plan.height) = *size;
+    if (const auto random = given.value("--random")) {
+        const auto density = parseDensity(*random);
+        if (!density) {
+            return wrongArguments(command,
+                                  "--random needs DENSITY[:SEED], a share from 0 to 1 and a "
+                                  "whole number, not \"" +
+                                      std::string(*random) + "\"");
+        }
+        std::tie(plan.density, plan.seed) = *density;
+    }
+    std::string problem;
+    plan.rules = rulesOption(given, problem);
+    if (!problem.empty()) {
+        return wrongArguments(command, problem);
+    }
+    plan.edges = edgesOption(given);
+    plan.noInsurrection = given.given("--no-insurrection");
+    if (given.operands().size() != 1) {
+        return wrongArguments(command,
+                              given.operands().empty()
+                                  ? "the file OUT.png is missing"
+                                  : "one file too many: " + std::string(given.operands()[1]));
+    }
+    plan.output = given.operands()[0];
+    if (!persistence::isPngName(plan.output) &&
+        (plan.width != simulation::FieldMax + 1 || plan.height != simulation::FieldMax + 1)) {
+        return wrongArguments(command, "a world of " + std::to_string(plan.width) + " x " +
+                                           std::to_string(plan.height) +
+                                           " cells is written as OUT.png");
+    }
+    return newWorld(plan);
+}
+
+int runConvertCommand(int argc, char** argv) {
+    const options::Command& command = options::convertCommand();
+    auto read = readArguments(command, argc, argv);
+    if (const int* exitCode = std::get_if<int>(&read)) {
+        return *exitCode;
+    }
+    const options::Arguments& given = std::get<options::Arguments>(read);
+    ConvertPlan plan;
+    std::string problem;
+    plan.rules = rulesOption(given, problem);
+    if (!problem.empty()) {
+        return wrongArguments(command, problem);
+    }
+    plan.edges = edgesOption(given);
+    const auto& files = given.operands();
+    if (files.size() != 2) {
+        return wrongArguments(command, files.size() < 2
+                                           ? "the files IN and OUT are needed"
+                                           : "one file too many: " + std::string(files[2]));
+    }
+    plan.input = files[0];
+    plan.output = files[1];
+    return convertWorld(plan);
+}
 
 int defaultThreads(const Field& field) {
     return field.cellCount() <= 256 * 256 ? 1 : static_cast<int>(platform::usableCores());

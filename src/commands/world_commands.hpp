@@ -60,3 +60,11 @@ std::optional<std::pair<int, int>> parseWorldSize(std::string_view text);
 std::optional<std::pair<double, std::uint64_t>> parseDensity(std::string_view text);
 
 }  // namespace morv::commands
+
+namespace morv::commands {
+
+// `morv new` and `morv convert` from their command lines: the exit code.
+int runNewCommand(int argc, char** argv);
+int runConvertCommand(int argc, char** argv);
+
+}  // namespace morv::commands

@@ -13,6 +13,7 @@ constexpr std::string_view TerminalKinds[] = {"sixel", "kitty", "iterm", "symbol
 constexpr std::string_view SpeedWords[] = {"max"};
 constexpr std::string_view Crops[] = {"field", "screen"};
 constexpr std::string_view InsurrectionChoices[] = {"on", "off", "both"};
+constexpr std::string_view EdgeRules[] = {"fold", "torus"};
 constexpr std::string_view RuleNames[] = {
     "good_survival_min",  "good_survival_max", "good_birth_min",   "good_birth_max",
     "good_military_need", "bad_survival_min",  "bad_survival_max", "bad_birth_min",
@@ -21,6 +22,28 @@ constexpr std::string_view FixWords[] = {
     "good_survival_min=",  "good_survival_max=", "good_birth_min=",   "good_birth_max=",
     "good_military_need=", "bad_survival_min=",  "bad_survival_max=", "bad_birth_min=",
     "bad_birth_max=",      "bad_military_need=", "insurrection=on",   "insurrection=off"};
+
+// The edge rule of a world of any size, for step, new and convert.
+constexpr Option WorldEdges{
+    .name = "--edges",
+    .value = Value::Choice,
+    .placeholder = "fold|torus",
+    .help = "the edge rule of a world (default: fold for 101 x 101, else torus)",
+    .words = EdgeRules,
+    .manual =
+        "The edge rule of the world: *fold*, the classic field's (every cell beyond an "
+        "edge is the edge cell across the field), or *torus*, where every block wraps "
+        "round (default: the world image's own, else *fold* for 101 x 101 and *torus* "
+        "for every other size)."};
+constexpr Option WorldRules{
+    .name = "--rules",
+    .value = Value::Text,
+    .placeholder = "RULES",
+    .help = "the ten rule values as typed, with blanks or commas",
+    .manual =
+        "The rule set: the ten values as typed at the set-up questions (the goods' "
+        "existence interval, birth interval and military number, then the bads'), "
+        "separated by blanks or commas, such as *2,3,3,3,9,2,3,3,3,9*."};
 
 // The recording options of the game and of step.
 constexpr Option RecordCrop{
@@ -203,6 +226,17 @@ constexpr Option StepOptions[] = {
      .manual = "The statistics, as for the game; *-* writes them to standard output as they "
                "come (a reader that stops reading, such as *head*, ends the run as a signal "
                "does, the recording kept)."},
+    WorldEdges,
+    {.name = "--threads",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "threads for one world image (default: one up to 256 x 256 cells, else every core)",
+     .least = 1,
+     .most = 1024,
+     .wrongValue = "needs a whole number of threads from 1 to 1024",
+     .manual = "The threads that step one world image together, 1 to 1024 (default: one for "
+               "a world of up to 256 x 256 cells, else as many as the process may use). The "
+               "result is the same for every number."},
 };
 
 constexpr Option SweepOptions[] = {
@@ -374,8 +408,51 @@ constexpr Command Step{
     .operands = "IN OUT",
     .summary =
         "load picture file IN with its rules, run N generations without a screen, "
-        "write the result to OUT (same format)",
+        "write the result to OUT (same format); IN or OUT named .png is a world image of "
+        "any size",
     .options = StepOptions};
+
+constexpr Option NewOptions[] = {
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "the world's width and height in cells, each 8 to 65536",
+     .required = true,
+     .manual = "The world's width and height in cells, each from 8 to 65,536, such as "
+               "*4096x4096*."},
+    WorldEdges,
+    {.name = "--random",
+     .value = Value::Text,
+     .placeholder = "DENSITY[:SEED]",
+     .help = "units on that share of the cells, half of them goods (seed 1 unless given)",
+     .manual = "Units on the share _DENSITY_ (0 to 1) of the cells, half of them goods, drawn "
+               "from _SEED_ (1 unless given) as the sweep draws its fields; without it the "
+               "world is empty."},
+    WorldRules,
+    {.name = "--no-insurrection",
+     .help = "the world's insurrection rule off",
+     .manual = "Stores the insurrection rule as off."},
+};
+
+constexpr Command New{.name = "new",
+                      .operands = "OUT.png",
+                      .summary =
+                          "make a world image of any size to start from: empty or random, with or "
+                          "without its rules",
+                      .options = NewOptions};
+
+constexpr Option ConvertOptions[] = {
+    WorldRules,
+    WorldEdges,
+};
+
+constexpr Command Convert{
+    .name = "convert",
+    .operands = "IN OUT",
+    .summary =
+        "turn a picture file into a world image and back, or import any PNG image by "
+        "the nearest of the five cell colours (blue, green, red, white, black)",
+    .options = ConvertOptions};
 
 constexpr Command Chart{.name = "chart",
                         .operands = "STATS.csv OUT.png|OUT.svg",
@@ -416,8 +493,8 @@ constexpr Command SweepMap{
         "(on, off) for --fix",
     .options = SweepMapOptions};
 
-constexpr const Command* Subcommands[] = {&Step,       &Chart,      &Sweep,
-                                          &SweepMerge, &SweepStart, &SweepMap};
+constexpr const Command* Subcommands[] = {&Step,       &Chart,    &Sweep, &SweepMerge,
+                                          &SweepStart, &SweepMap, &New,   &Convert};
 
 }  // namespace
 
@@ -426,6 +503,12 @@ const Command& gameCommand() {
 }
 const Command& stepCommand() {
     return Step;
+}
+const Command& newCommand() {
+    return New;
+}
+const Command& convertCommand() {
+    return Convert;
 }
 const Command& chartCommand() {
     return Chart;

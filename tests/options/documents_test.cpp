@@ -51,7 +51,8 @@ TEST(Manual, OptionsInBoldTheirValuesMarkedAndTheirDefaults) {
 TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string page =
         "# SYNOPSIS\n\n%%SYNOPSIS%%\n\n# OPTIONS\n\n%%OPTIONS%%\n\n# SUBCOMMANDS\n\n"
-        "%%OPTIONS step%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-map%%\n";
+        "%%OPTIONS step%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-map%%\n%%OPTIONS new%%\n"
+        "%%OPTIONS convert%%\n";
     std::string problem;
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
@@ -75,7 +76,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 TEST(Completion, EveryCommandsOptionsAndValues) {
     const std::string completion = bashCompletion();
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
-                              "sweep-map\"\n"),
+                              "sweep-map new convert\"\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"-h --help\"\n"), std::string::npos);
     EXPECT_NE(completion.find("\n        \"step --stats\") _morv_files \"$cur\" csv ;;\n"),
