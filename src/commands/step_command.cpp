@@ -222,6 +222,17 @@ int runStepCommand(int argc, char** argv) {
     if (isWorldStep(arguments, std::get<options::Arguments>(given))) {
         return runWorldStep(arguments, std::get<options::Arguments>(given));
     }
+    // Statistics without a recording: the field's step counts as it goes.
+    if (!arguments.recording.statsFile.empty() && arguments.recording.animationFile.empty()) {
+        WorldStepPlan plan;
+        plan.input = arguments.input;
+        plan.output = arguments.output;
+        plan.generations = arguments.generations;
+        plan.noInsurrection = arguments.noInsurrection;
+        plan.statsFile = arguments.recording.statsFile;
+        stepClassicWithOwnCounts(plan);
+        return 0;
+    }
 #endif
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.

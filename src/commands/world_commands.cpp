@@ -13,12 +13,14 @@
 #include "display/run_counts.hpp"
 #include "display/world_frame.hpp"
 #include "options/command_tables.hpp"
+#include "persistence/picture_file.hpp"
 #include "persistence/world_file.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
 #include "platform/front_ends/start.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/pc/keyboard.hpp"
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
 #include "simulation/random_world.hpp"
@@ -207,6 +209,100 @@ std::optional<std::pair<double, std::uint64_t>> parseDensity(std::string_view te
     return std::pair{density, seed};
 }
 
+namespace {
+
+// The recorders of a world's run; finished on every way out, so that a run
+// ended by a signal or a run-time error still leaves whole files.
+struct WorldRecorders {
+    std::unique_ptr<platform::capture::AnimationRecorder> animation;
+    std::unique_ptr<platform::capture::StatsRecorder> stats;
+    bool failed = false;
+
+    void finish() {
+        if (animation && !animation->finish()) {
+            platform::writeStandardError("morv: the recording " + animation->options().path +
+                                         " could not be written: " + animation->why());
+            failed = true;
+        }
+        if (stats && !stats->finish()) {
+            const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
+            platform::writeStandardError("morv: the statistics " + where +
+                                         " could not be written: " + stats->why());
+            failed = true;
+        }
+        animation.reset();
+        stats.reset();
+    }
+};
+
+WorldRecorders worldRecorders;
+
+// Opens what the plan asks for; false after the line saying why not.
+bool openWorldRecorders(const WorldStepPlan& plan, const Field& field,
+                        display::WorldFrameLayout& layout) {
+    static const bool hooked = [] {
+        platform::addExitHook([] { worldRecorders.finish(); });
+        return true;
+    }();
+    (void)hooked;
+    if (!plan.recordFile.empty()) {
+        layout = display::worldFrameLayout(field, plan.recordScale);
+        worldRecorders.animation = std::make_unique<platform::capture::AnimationRecorder>(
+            platform::capture::AnimationOptions{plan.recordFile, platform::capture::Crop::Field, 1,
+                                                plan.framesPerSecond > 0
+                                                    ? plan.framesPerSecond
+                                                    : platform::capture::DefaultFramesPerSecond},
+            layout.width(field), layout.height(field));
+        if (!worldRecorders.animation->open()) {
+            platform::writeStandardError("morv: cannot create the recording " + plan.recordFile +
+                                         ": " + worldRecorders.animation->why());
+            worldRecorders.animation.reset();
+            return false;
+        }
+    }
+    if (!plan.statsFile.empty()) {
+        worldRecorders.stats = std::make_unique<platform::capture::StatsRecorder>(plan.statsFile);
+        if (!worldRecorders.stats->open()) {
+            platform::writeStandardError("morv: cannot create the statistics " + plan.statsFile +
+                                         ": " + worldRecorders.stats->why());
+            worldRecorders.finish();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The generations, with the statistics from the step's own counts.
+void runWorld(Field& field, const WorldStepPlan& plan, int threads,
+              const display::WorldFrameLayout& layout) {
+    auto& animation = worldRecorders.animation;
+    auto& stats = worldRecorders.stats;
+    std::vector<std::uint8_t> frame;
+    auto record = [&] {
+        display::drawWorldFrame(field, layout, frame);
+        animation->addFrame(frame);
+    };
+    if (stats) {
+        stats->begin(rulesInWords(field));
+        stats->add(statsOf(0, field));
+    }
+    if (animation) {
+        record();
+    }
+    for (std::uint64_t generation = 1; generation <= plan.generations; ++generation) {
+        field.step(threads);
+        if (stats) {
+            stats->add(statsOf(static_cast<std::int64_t>(generation), field));
+        }
+        if (animation && (generation % plan.every == 0 || generation == plan.generations)) {
+            record();
+        }
+        platform::keyboard::checkBreak();
+    }
+}
+
+}  // namespace
+
 int stepWorld(const WorldStepPlan& plan) {
     [[maybe_unused]] const platform::CommandSignals signals;
     persistence::WorldFileProblem problem;
@@ -227,67 +323,36 @@ int stepWorld(const WorldStepPlan& plan) {
     if (plan.noInsurrection) {
         field.insurrectionOff = true;
     }
-    const int threads = plan.threads > 0 ? plan.threads : defaultThreads(field);
-
-    std::unique_ptr<platform::capture::AnimationRecorder> animation;
-    std::unique_ptr<platform::capture::StatsRecorder> stats;
     display::WorldFrameLayout layout;
-    std::vector<std::uint8_t> frame;
-    if (!plan.recordFile.empty()) {
-        layout = display::worldFrameLayout(field, plan.recordScale);
-        animation = std::make_unique<platform::capture::AnimationRecorder>(
-            platform::capture::AnimationOptions{plan.recordFile, platform::capture::Crop::Field, 1,
-                                                plan.framesPerSecond > 0
-                                                    ? plan.framesPerSecond
-                                                    : platform::capture::DefaultFramesPerSecond},
-            layout.width(field), layout.height(field));
-        if (!animation->open()) {
-            platform::writeStandardError("morv: cannot create the recording " + plan.recordFile +
-                                         ": " + animation->why());
-            return 1;
-        }
+    if (!openWorldRecorders(plan, field, layout)) {
+        return 1;
     }
-    if (!plan.statsFile.empty()) {
-        stats = std::make_unique<platform::capture::StatsRecorder>(plan.statsFile);
-        if (!stats->open()) {
-            platform::writeStandardError("morv: cannot create the statistics " + plan.statsFile +
-                                         ": " + stats->why());
-            return 1;
-        }
-        stats->begin(rulesInWords(field));
-        stats->add(statsOf(0, field));
-    }
-    auto record = [&] {
-        display::drawWorldFrame(field, layout, frame);
-        animation->addFrame(frame);
-    };
-    if (animation) {
-        record();
-    }
-    for (std::uint64_t generation = 1; generation <= plan.generations; ++generation) {
-        field.step(threads);
-        if (stats) {
-            stats->add(statsOf(static_cast<std::int64_t>(generation), field));
-        }
-        if (animation && (generation % plan.every == 0 || generation == plan.generations)) {
-            record();
-        }
-        platform::keyboard::checkBreak();
-    }
-    int code = 0;
-    if (animation && !animation->finish()) {
-        platform::writeStandardError("morv: the recording " + plan.recordFile +
-                                     " could not be written: " + animation->why());
-        code = persistence::UnwritableWorldExitCode;
-    }
-    if (stats && !stats->finish()) {
-        platform::writeStandardError("morv: the statistics could not be written: " + stats->why());
-        code = persistence::UnwritableWorldExitCode;
-    }
+    runWorld(field, plan, plan.threads > 0 ? plan.threads : defaultThreads(field), layout);
+    worldRecorders.finish();
+    const int code = worldRecorders.failed ? persistence::UnwritableWorldExitCode : 0;
     if (!persistence::writeWorldFile(plan.output, field, true, problem)) {
         return refuse(problem);
     }
     return code;
+}
+
+void stepClassicWithOwnCounts(const WorldStepPlan& plan) {
+    [[maybe_unused]] const platform::CommandSignals signals;
+    auto picture = std::make_unique<simulation::Picture>();
+    simulation::RuleSet rules;
+    Field empty(simulation::FieldMax + 1, simulation::FieldMax + 1);
+    display::WorldFrameLayout layout;
+    // As the classic run: the statistics first, then the picture.
+    if (!openWorldRecorders(plan, empty, layout)) {
+        platform::Halt(1);
+    }
+    persistence::readPictureFile(plan.input, *picture, rules);
+    Field field = Field::fromPicture(*picture, rules, plan.noInsurrection);
+    runWorld(field, plan, 1, layout);
+    worldRecorders.finish();
+    field.toPicture(*picture);
+    persistence::writePictureFile(plan.output, *picture, field.ruleSet);
+    platform::keyboard::checkBreak();
 }
 
 int newWorld(const NewWorldPlan& plan) {

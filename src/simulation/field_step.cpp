@@ -45,6 +45,11 @@ constexpr int PlainTallySlot = 0;
 constexpr int MilitaryTallySlot = 3;
 constexpr int ReachSlot = 6;
 constexpr int ReachSlots = 8;
+// Then, for the columns x - 3 .. x + 3, the military units of seven cells one
+// above the other: bit 1 a '3', bit 2 a '4'.
+constexpr int SupportSlot = ReachSlot + ReachSlots;
+constexpr int SupportSlots = 7;
+constexpr int ScratchSlots = SupportSlot + SupportSlots;
 
 }  // namespace morv::simulation::detail
 #endif
@@ -157,23 +162,21 @@ void tallyColumn(const State& s, int x, std::uint8_t* plain, std::uint8_t* milit
     }
 }
 
-// Whether a '3' (and a '4') lies in the 7 x 7 block of each cell of the vector.
-HWY_INLINE void supportNear(const State& s, int x, int y, M& goodSupport, M& badSupport) {
+alignas(16) constexpr std::uint8_t SupportBits[16] = {0, 0, 0, 1, 2};
+
+// The military units in the seven cells around each row of column x, along it.
+void supportAlongColumn(const State& s, int x, std::uint8_t* support) {
     const D d;
-    const V militaryGood = hn::Set(d, MilitaryGood);
-    const V militaryBad = hn::Set(d, MilitaryBad);
-    V good = hn::Zero(d);
-    V bad = hn::Zero(d);
-    for (int dx = -State::Margin; dx <= State::Margin; ++dx) {
-        const std::uint8_t* column = s.current.data() + s.index(x + dx, y);
-        for (int dy = -State::Margin; dy <= State::Margin; ++dy) {
-            const V c = loadAt(column + dy);
-            good = hn::Or(good, hn::VecFromMask(d, hn::Eq(c, militaryGood)));
-            bad = hn::Or(bad, hn::VecFromMask(d, hn::Eq(c, militaryBad)));
+    const std::uint8_t* column = s.current.data() + s.index(x, 0);
+    const int rows = rowsCovered(s);
+    for (int y = 0; y < rows; y += lanes()) {
+        V any = lookUp(SupportBits, stateIndex(hn::Load(d, column + y)));
+        for (int k = 1; k <= State::Margin; ++k) {
+            any = hn::Or(any, hn::Or(lookUp(SupportBits, stateIndex(loadAt(column + y - k))),
+                                     lookUp(SupportBits, stateIndex(loadAt(column + y + k)))));
         }
+        hn::Store(any, d, support + y);
     }
-    goodSupport = hn::MaskFromVec(good);
-    badSupport = hn::MaskFromVec(bad);
 }
 
 void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch,
@@ -200,6 +203,20 @@ void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch
     };
     tallyColumn(s, firstColumn - 1, plainSlot(firstColumn - 1), militarySlot(firstColumn - 1));
     tallyColumn(s, firstColumn, plainSlot(firstColumn), militarySlot(firstColumn));
+
+    // The support of the columns x - 3 .. x + 3, made for a column when a rebel
+    // first needs it, column c in slot c mod 7.
+    std::array<int, detail::SupportSlots> supportColumn{};
+    supportColumn.fill(-10);
+    auto supportOf = [&](int c) {
+        const int k = (c + detail::SupportSlots) % detail::SupportSlots;
+        std::uint8_t* slot = scratch + (detail::SupportSlot + k) * stride + State::RowOffset;
+        if (supportColumn[static_cast<std::size_t>(k)] != c) {
+            supportColumn[static_cast<std::size_t>(k)] = c;
+            supportAlongColumn(s, c, slot);
+        }
+        return slot;
+    };
 
     std::size_t goods = 0, bads = 0, militaryGoods = 0, militaryBads = 0;
     std::size_t sites = 0, changed = 0;
@@ -304,8 +321,13 @@ void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch
             V outcome = hn::IfThenElse(fighting, battleOutcome, peace);
             const M rebelling = hn::AndNot(fighting, hn::And(field, rebels));
             if (!hn::AllFalse(d, rebelling)) {
-                M goodSupport, badSupport;
-                supportNear(s, x, y, goodSupport, badSupport);
+                V any = hn::Load(d, supportOf(x) + y);
+                for (int k = 1; k <= State::Margin; ++k) {
+                    any = hn::Or(any, hn::Or(hn::Load(d, supportOf(x - k) + y),
+                                             hn::Load(d, supportOf(x + k) + y)));
+                }
+                const M goodSupport = hn::TestBit(any, hn::Set(d, 1));
+                const M badSupport = hn::TestBit(any, hn::Set(d, 2));
                 // A good rebel goes over to the bads without a '3' near, a bad one
                 // to the goods without a '4'.
                 const M turnsBad = hn::AndNot(goodSupport, hn::And(rebelling, isGood));
