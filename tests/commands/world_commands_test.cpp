@@ -197,6 +197,12 @@ TEST_F(WorldCommands, TheClassicStatisticsFromTheStepsCountsAreTheCountedOnes) {
     EXPECT_EQ(readBytes(file("own.csv")), readBytes(file("counted.csv")));
     EXPECT_EQ(readBytes(file("own.mor")), readBytes(file("counted.mor")));
     EXPECT_NE(readBytes(file("off.mor")), readBytes(file("own.mor")));
+    // A damaged picture file stops both ways with the classic run-time error.
+    writeBytes(file("short.mor"), "0123");
+    EXPECT_EQ(
+        step({"--generations", "1", "--stats", file("s.csv"), file("short.mor"), file("o.mor")}),
+        201);
+    EXPECT_EQ(step({"--generations", "1", file("short.mor"), file("o.mor")}), 201);
     const std::string own = readBytes(file("own.csv"));
     EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 2 + 121);
 }
