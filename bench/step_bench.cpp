@@ -224,17 +224,21 @@ void largeWorlds(bool quick, bool large) {
         for (const bool fighting : {true, false}) {
             Field start(side, side, Edges::Torus);
             start.ruleSet = fighting ? Warring : Life;
-        start.insurrectionOff = !fighting;  // the game of life, goods only
+            start.insurrectionOff = !fighting;  // the game of life, goods only
             SplitMix64 random(static_cast<std::uint64_t>(side));
             std::vector<CellState> row(static_cast<std::size_t>(side));
             for (int y = 0; y < side; ++y) {
                 for (CellState& c : row) {
                     const std::uint64_t u = random.next() % 100;
-                    c = u < 20   ? Good
-                        : u < 40 ? Bad
-                        : u < 60 ? MilitaryGood
-                        : u < 80 ? MilitaryBad
-                                 : Empty;
+                    if (!fighting) {
+                        c = u < 33 ? Good : Empty;
+                    } else {
+                        c = u < 20   ? Good
+                            : u < 40 ? Bad
+                            : u < 60 ? MilitaryGood
+                            : u < 80 ? MilitaryBad
+                                     : Empty;
+                    }
                 }
                 start.writeRow(y, row);
             }
