@@ -92,10 +92,12 @@ struct Field::State {
 struct FieldKernel {
     const char* instructionSet;
     // Decides the columns first..last - 1 into the next plane, marks their
-    // battle sites and counts them; scratch is the band's own working space.
+    // battle sites, counts them, and mobilises the columns whose blocks lie in
+    // the band; scratch is the band's own working space.
     void (*decide)(Field::State& state, int first, int last, std::uint8_t* scratch,
                    BandCounts& counts);
-    // Promotes the plain units around the sites in the columns first..last - 1.
+    // Once every band has decided: promotes the plain units around the sites
+    // in the two columns at either end of the band first..last - 1.
     void (*mobilise)(Field::State& state, int first, int last, std::uint8_t* scratch,
                      BandCounts& counts);
 };

@@ -179,6 +179,122 @@ void supportAlongColumn(const State& s, int x, std::uint8_t* support) {
     }
 }
 
+// The rows of column x that a site of that column reaches along it, the edge
+// rule applied: two either way, and across the edge as the rule folds or wraps.
+void reachAlongColumn(const State& s, int x, std::uint8_t* reach) {
+    const D d;
+    const std::uint8_t* marks = s.marks.data() + s.index(x, 0);
+    const int rows = rowsCovered(s);
+    // The marks' margin rows and the rows past the field are 0.
+    for (int y = 0; y < rows; y += lanes()) {
+        V any = hn::Load(d, marks + y);
+        for (int k = 1; k <= 2; ++k) {
+            any = hn::Or(any, hn::Or(loadAt(marks + y - k), loadAt(marks + y + k)));
+        }
+        hn::Store(any, d, reach + y);
+    }
+    const int h = s.height;
+    if (s.edges == Edges::Torus) {
+        reach[0] |= marks[h - 2] | marks[h - 1];
+        reach[1] |= marks[h - 1];
+        reach[h - 2] |= marks[0];
+        reach[h - 1] |= marks[0] | marks[1];
+    } else {
+        reach[0] |= marks[h - 2] | marks[h - 1];
+        reach[h - 1] |= marks[0] | marks[1];
+    }
+}
+
+// Promotes the plain units of the next generation around the battle sites,
+// column by column, and counts what it promotes.
+class Mobiliser {
+  public:
+    Mobiliser(State& s, std::uint8_t* scratch) : s_(s), scratch_(scratch) { slotColumn_.fill(-1); }
+
+    void column(int x) {
+        const D d;
+        const V good = hn::Set(d, Good);
+        const V bad = hn::Set(d, Bad);
+        const V two = hn::Set(d, 2);
+        const int w = s_.width;
+        // The columns whose sites reach column x.
+        std::array<const std::uint8_t*, 5> reach{};
+        int n = 0;
+        for (int u = x - 2; u <= x + 2; ++u) {
+            const int c = s_.edges == Edges::Torus ? (u + w) % w : u;
+            if (c >= 0 && c < w && s_.sitesNow[static_cast<std::size_t>(c)] != 0) {
+                reach[static_cast<std::size_t>(n++)] = reachOf((u + 5) % 5, c);
+            }
+        }
+        if (s_.edges == Edges::Fold && (x == 0 || x == w - 1)) {
+            const int c = x == 0 ? w - 2 : 0;
+            for (int k = 0; k < 2; ++k) {
+                if (s_.sitesNow[static_cast<std::size_t>(c + k)] != 0) {
+                    reach[static_cast<std::size_t>(n++)] = reachOf(5 + k, c + k);
+                }
+            }
+        }
+        if (n == 0) {
+            return;
+        }
+        const std::uint8_t* current = s_.current.data() + s_.index(x, 0);
+        std::uint8_t* next = s_.next.data() + s_.index(x, 0);
+        const int rows = rowsCovered(s_);
+        for (int y = 0; y < rows; y += lanes()) {
+            V any = hn::Load(d, reach[0] + y);
+            for (int k = 1; k < n; ++k) {
+                any = hn::Or(any, hn::Load(d, reach[static_cast<std::size_t>(k)] + y));
+            }
+            const M reached = hn::MaskFromVec(any);
+            if (hn::AllFalse(d, reached)) {
+                continue;
+            }
+            const V was = hn::Load(d, next + y);
+            const M goods = hn::And(reached, hn::Eq(was, good));
+            const M bads = hn::And(reached, hn::Eq(was, bad));
+            const M promoted = hn::Or(goods, bads);
+            if (hn::AllFalse(d, promoted)) {
+                continue;
+            }
+            const V now = hn::IfThenElse(promoted, hn::Add(was, two), was);
+            hn::Store(now, d, next + y);
+            promotedGoods_ += static_cast<std::int64_t>(hn::CountTrue(d, goods));
+            promotedBads_ += static_cast<std::int64_t>(hn::CountTrue(d, bads));
+            const V c = hn::Load(d, current + y);
+            changed_ +=
+                static_cast<std::int64_t>(hn::CountTrue(d, hn::And(promoted, hn::Ne(now, c))));
+            changed_ -=
+                static_cast<std::int64_t>(hn::CountTrue(d, hn::And(promoted, hn::Ne(was, c))));
+        }
+    }
+
+    void addTo(BandCounts& counts) const {
+        counts.population.goods -= promotedGoods_;
+        counts.population.militaryGoods += promotedGoods_;
+        counts.population.bads -= promotedBads_;
+        counts.population.militaryBads += promotedBads_;
+        counts.changedCells += changed_;
+    }
+
+  private:
+    // The reach of the columns x - 2 .. x + 2 in five slots, column u (counted
+    // without the wrap) in slot u mod 5, so that each column's is made once as
+    // x moves on; the fold's edge columns take the two slots after them.
+    const std::uint8_t* reachOf(int k, int c) {
+        std::uint8_t* slot = scratch_ + (detail::ReachSlot + k) * s_.stride + State::RowOffset;
+        if (slotColumn_[static_cast<std::size_t>(k)] != c) {
+            slotColumn_[static_cast<std::size_t>(k)] = c;
+            reachAlongColumn(s_, c, slot);
+        }
+        return slot;
+    }
+
+    State& s_;
+    std::uint8_t* scratch_;
+    std::array<int, detail::ReachSlots> slotColumn_{};
+    std::int64_t promotedGoods_ = 0, promotedBads_ = 0, changed_ = 0;
+};
+
 void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch,
                 BandCounts& counts, const Rules& rules) {
     const D d;
@@ -218,6 +334,7 @@ void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch
         return slot;
     };
 
+    Mobiliser mobiliser(s, scratch);
     std::size_t goods = 0, bads = 0, militaryGoods = 0, militaryBads = 0;
     std::size_t sites = 0, changed = 0;
     const std::uint8_t* rowMask = s.rowMask.data();
@@ -355,6 +472,12 @@ void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch
             changed += hn::CountTrue(d, hn::And(field, hn::Ne(outcome, c)));
         }
         s.sitesNow[static_cast<std::size_t>(x)] = columnSites ? 1 : 0;
+        // A column whose 5 x 5 blocks lie in the band's decided columns is
+        // mobilised at once, while its cells are still in the cache; the two
+        // at either end of the band wait for the neighbours' marks.
+        if (x - 2 >= firstColumn + 2) {
+            mobiliser.column(x - 2);
+        }
     }
     counts.population.goods = static_cast<std::int64_t>(goods);
     counts.population.bads = static_cast<std::int64_t>(bads);
@@ -362,6 +485,7 @@ void decideBand(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch
     counts.population.militaryBads = static_cast<std::int64_t>(militaryBads);
     counts.battleSites = static_cast<std::int64_t>(sites);
     counts.changedCells = static_cast<std::int64_t>(changed);
+    mobiliser.addTo(counts);
 }
 
 void decide(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch, BandCounts& counts) {
@@ -369,111 +493,17 @@ void decide(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch, Ba
                Rules(s, s.stepRules, s.stepInsurrectionOff));
 }
 
-// The rows of column x that a site of that column reaches along it, the edge
-// rule applied: two either way, and across the edge as the rule folds or wraps.
-void reachAlongColumn(const State& s, int x, std::uint8_t* reach) {
-    const D d;
-    const std::uint8_t* marks = s.marks.data() + s.index(x, 0);
-    const int rows = rowsCovered(s);
-    // The marks' margin rows and the rows past the field are 0.
-    for (int y = 0; y < rows; y += lanes()) {
-        V any = hn::Load(d, marks + y);
-        for (int k = 1; k <= 2; ++k) {
-            any = hn::Or(any, hn::Or(loadAt(marks + y - k), loadAt(marks + y + k)));
-        }
-        hn::Store(any, d, reach + y);
-    }
-    const int h = s.height;
-    if (s.edges == Edges::Torus) {
-        reach[0] |= marks[h - 2] | marks[h - 1];
-        reach[1] |= marks[h - 1];
-        reach[h - 2] |= marks[0];
-        reach[h - 1] |= marks[0] | marks[1];
-    } else {
-        reach[0] |= marks[h - 2] | marks[h - 1];
-        reach[h - 1] |= marks[0] | marks[1];
-    }
-}
-
+// The columns at either end of the band, once every band has decided its cells.
 void mobilise(State& s, int firstColumn, int lastColumn, std::uint8_t* scratch,
               BandCounts& counts) {
-    const D d;
-    const V good = hn::Set(d, Good);
-    const V bad = hn::Set(d, Bad);
-    const V two = hn::Set(d, 2);
-    const int w = s.width;
-    const int rows = rowsCovered(s);
-    // The reach of the columns x - 2 .. x + 2 in five slots, column u (counted
-    // without the wrap) in slot u mod 5, so that each column's is made once as
-    // x moves on; the fold's edge columns take the two slots after them.
-    std::array<int, detail::ReachSlots> slotColumn{};
-    slotColumn.fill(-1);
-    auto slot = [&](int k) {
-        return scratch + (detail::ReachSlot + k) * s.stride + State::RowOffset;
-    };
-    auto reachOf = [&](int k, int c) {
-        if (slotColumn[static_cast<std::size_t>(k)] != c) {
-            slotColumn[static_cast<std::size_t>(k)] = c;
-            reachAlongColumn(s, c, slot(k));
-        }
-        return slot(k);
-    };
-    std::int64_t promotedGoods = 0, promotedBads = 0, changed = 0;
-    for (int x = firstColumn; x < lastColumn; ++x) {
-        // The columns whose sites reach column x.
-        std::array<const std::uint8_t*, 5> reach{};
-        int n = 0;
-        for (int u = x - 2; u <= x + 2; ++u) {
-            const int c = s.edges == Edges::Torus ? (u + w) % w : u;
-            if (c >= 0 && c < w && s.sitesNow[static_cast<std::size_t>(c)] != 0) {
-                reach[static_cast<std::size_t>(n++)] = reachOf((u + 5) % 5, c);
-            }
-        }
-        if (s.edges == Edges::Fold && (x == 0 || x == w - 1)) {
-            const int c = x == 0 ? w - 2 : 0;
-            for (int k = 0; k < 2; ++k) {
-                if (s.sitesNow[static_cast<std::size_t>(c + k)] != 0) {
-                    reach[static_cast<std::size_t>(n++)] = reachOf(5 + k, c + k);
-                }
-            }
-        }
-        if (n == 0) {
-            continue;
-        }
-        const std::uint8_t* current = s.current.data() + s.index(x, 0);
-        std::uint8_t* next = s.next.data() + s.index(x, 0);
-        for (int y = 0; y < rows; y += lanes()) {
-            V any = hn::Load(d, reach[0] + y);
-            for (int k = 1; k < n; ++k) {
-                any = hn::Or(any, hn::Load(d, reach[static_cast<std::size_t>(k)] + y));
-            }
-            const M reached = hn::MaskFromVec(any);
-            if (hn::AllFalse(d, reached)) {
-                continue;
-            }
-            const V was = hn::Load(d, next + y);
-            const M goods = hn::And(reached, hn::Eq(was, good));
-            const M bads = hn::And(reached, hn::Eq(was, bad));
-            const M promoted = hn::Or(goods, bads);
-            if (hn::AllFalse(d, promoted)) {
-                continue;
-            }
-            const V now = hn::IfThenElse(promoted, hn::Add(was, two), was);
-            hn::Store(now, d, next + y);
-            promotedGoods += static_cast<std::int64_t>(hn::CountTrue(d, goods));
-            promotedBads += static_cast<std::int64_t>(hn::CountTrue(d, bads));
-            const V c = hn::Load(d, current + y);
-            changed +=
-                static_cast<std::int64_t>(hn::CountTrue(d, hn::And(promoted, hn::Ne(now, c))));
-            changed -=
-                static_cast<std::int64_t>(hn::CountTrue(d, hn::And(promoted, hn::Ne(was, c))));
-        }
+    Mobiliser mobiliser(s, scratch);
+    for (int x = firstColumn; x < std::min(firstColumn + 2, lastColumn); ++x) {
+        mobiliser.column(x);
     }
-    counts.population.goods -= promotedGoods;
-    counts.population.militaryGoods += promotedGoods;
-    counts.population.bads -= promotedBads;
-    counts.population.militaryBads += promotedBads;
-    counts.changedCells += changed;
+    for (int x = std::max(lastColumn - 2, firstColumn + 2); x < lastColumn; ++x) {
+        mobiliser.column(x);
+    }
+    mobiliser.addTo(counts);
 }
 
 }  // namespace
