@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 namespace morv::simulation {
 
@@ -101,6 +103,15 @@ void CycleDetector::clear() {
     seen_.clear();
 }
 
+std::optional<std::uint64_t> CycleDetector::observe(const Field::Hash& h,
+                                                    std::uint64_t generation) {
+    const auto [place, inserted] = seen_.try_emplace(Hash{h.low, h.high}, generation);
+    if (inserted) {
+        return std::nullopt;
+    }
+    return generation - place->second;
+}
+
 std::optional<std::uint64_t> CycleDetector::observe(const Picture& p, std::uint64_t generation) {
     // The border ring never changes during a run, so hashing the whole storage
     // tells the same as hashing the field alone.
@@ -127,7 +138,35 @@ bool FateTracker::observe(const Picture& p) {
 }
 
 bool FateTracker::record(const Picture& p) {
-    const Population population = countPopulation(p);
+    return record(countPopulation(p), [&] { return cycles_.observe(p, generation_); });
+}
+
+bool FateTracker::start(const Field& field) {
+    generation_ = 0;
+    lastGoodSide_.reset();
+    lastBadSide_.reset();
+    cycles_.clear();
+    fate_ = Fate{};
+    return observeField(field);
+}
+
+bool FateTracker::observe(const Field& field) {
+    ++generation_;
+    return observeField(field);
+}
+
+bool FateTracker::observeField(const Field& field) {
+    const FieldPopulation& p = field.population();
+    const Population population{
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.goods, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.bads, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.militaryGoods, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.militaryBads, INT32_MAX))};
+    return record(population, [&] { return cycles_.observe(field.hash(), generation_); });
+}
+
+template <typename Repeats>
+bool FateTracker::record(const Population& population, Repeats&& repeats) {
     fate_.peak = generation_ == 0 ? population : largest(fate_.peak, population);
     fate_.final = population;
     fate_.lastGeneration = generation_;
@@ -143,7 +182,7 @@ bool FateTracker::record(const Picture& p) {
         fate_.outcomeGeneration = generation_;
         return true;
     }
-    if (const auto period = cycles_.observe(p, generation_)) {
+    if (const auto period = repeats()) {
         classify(period);
         return true;
     }
@@ -173,6 +212,16 @@ void FateTracker::classify(std::optional<std::uint64_t> period) {
     fate_.outcome = good ? Outcome::GoodsOnly : Outcome::BadsOnly;
     const auto& otherSide = good ? lastBadSide_ : lastGoodSide_;
     fate_.outcomeGeneration = otherSide ? *otherSide + 1 : 0;
+}
+
+Fate followFate(Field& field, std::uint64_t generations, int threads) {
+    FateTracker tracker(generations);
+    if (!tracker.start(field)) {
+        do {
+            field.step(threads);
+        } while (!tracker.observe(field));
+    }
+    return tracker.fate();
 }
 
 Fate followFate(const Picture& start, std::uint64_t generations,

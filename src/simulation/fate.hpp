@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::simulation {
@@ -64,6 +65,8 @@ class CycleDetector {
     // Records the field of generation g (given in increasing order); returns
     // the period when an earlier generation held the same field.
     std::optional<std::uint64_t> observe(const Picture& p, std::uint64_t generation);
+    // The same for a field of any size, by its cells' hash.
+    std::optional<std::uint64_t> observe(const Field::Hash& h, std::uint64_t generation);
 
   private:
     struct Hash {
@@ -88,10 +91,16 @@ class FateTracker {
     bool start(const Picture& p);
     // The field after one more generation; true when the run is decided.
     bool observe(const Picture& p);
+    // The same for a field of any size, from the counts its step keeps.
+    bool start(const Field& field);
+    bool observe(const Field& field);
     Fate fate() const { return fate_; }
 
   private:
     bool record(const Picture& p);
+    bool observeField(const Field& field);
+    template <typename Repeats>
+    bool record(const Population& population, Repeats&& repeats);
     void classify(std::optional<std::uint64_t> period);
 
     std::uint64_t limit_;
@@ -107,5 +116,9 @@ class FateTracker {
 // fate is decided or `generations` have run.
 Fate followFate(const Picture& start, std::uint64_t generations,
                 const std::function<const Picture&()>& step);
+
+// Steps the field itself on that many threads until its fate is decided or
+// `generations` have run.
+Fate followFate(Field& field, std::uint64_t generations, int threads = 1);
 
 }  // namespace morv::simulation
