@@ -51,22 +51,50 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
         return std::nullopt;
     }
     const std::uint64_t runs = *options.space.runCount();
+    const persistence::SweepRecord expected = sweepRecord(options);
+    persistence::SweepRecord record;
+    bool headerSeen = false;
     std::string line;
     bool complete = false;
     std::uint64_t lineNumber = 0;
+    // What the table holds before its header, to tell a start cut short by a kill.
+    std::string opening;
     while (reader.next(line, complete)) {
         ++lineNumber;
+        if (!headerSeen && opening.size() < 65536) {
+            opening += line + (complete ? "\n" : "");
+        }
         if (!complete) {
             done.unfinishedLastLine = true;  // cut off by a hard kill: run again
             break;
         }
         done.keepBytes = reader.offset();
         const std::string where = options.output + " line " + std::to_string(lineNumber);
-        if (lineNumber == 1) {
+        if (!headerSeen) {
+            if (persistence::commentLine(line)) {
+                persistence::readSweepRecordLine(line, record);
+                continue;
+            }
             if (line != persistence::sweepHeader()) {
-                say(options.output + " is not a sweep table: its first line is not the header");
+                say(options.output + " is not a sweep table of this version: " + where +
+                    " is not its header");
                 return std::nullopt;
             }
+            if (record != expected) {
+                say(options.output + " belongs to another sweep or part: its record says \"" +
+                    record.command + "\", " + std::to_string(record.runs) + " runs, part " +
+                    std::to_string(record.shard.part) + "/" + std::to_string(record.shard.count) +
+                    ", version " + (record.version.empty() ? "none" : record.version) +
+                    (record.missing > 0 ? ", runs missing" : "") + "; this sweep's is \"" +
+                    expected.command + "\", " + std::to_string(expected.runs) + " runs, part " +
+                    std::to_string(expected.shard.part) + "/" +
+                    std::to_string(expected.shard.count) + ", version " + expected.version);
+                return std::nullopt;
+            }
+            headerSeen = true;
+            continue;
+        }
+        if (persistence::commentLine(line)) {
             continue;
         }
         const auto row = persistence::parseSweepRow(line);
@@ -89,9 +117,17 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
         say("cannot read the table " + options.output);
         return std::nullopt;
     }
-    if (lineNumber == 1 && done.unfinishedLastLine) {
-        say(options.output + " is not a sweep table: it has no complete header");
-        return std::nullopt;
+    if (!headerSeen) {
+        // A kill while the record and the header were written leaves a part of them,
+        // which is written again; anything else is not this program's table.
+        const std::string whole =
+            persistence::formatSweepRecord(expected) + std::string(persistence::sweepHeader());
+        if (!whole.starts_with(opening)) {
+            say(options.output + " is not a sweep table of this sweep: it has no header");
+            return std::nullopt;
+        }
+        done.keepBytes = 0;
+        done.unfinishedLastLine = true;
     }
     return done;
 }
@@ -150,11 +186,12 @@ RunDescription describeRun(const SweepOptions& options, std::uint64_t run) {
     d.generations = options.generations;
     d.randomField = options.randomFields;
     if (options.randomFields) {
+        d.exactCounts = options.exactCounts;
         d.seed = options.firstSeed + plan.seedIndex;  // modulo 2^64, as the seed is
         d.density = options.density;
         d.goodsShare = options.goodsShare;
     } else {
-        d.startFile = options.startFile;
+        d.startFile = options.startFiles[plan.seedIndex];
     }
     return d;
 }
@@ -164,9 +201,10 @@ SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run, simulation:
     row.description = describeRun(options, run);
     const RunDescription& d = row.description;
     if (d.randomField) {
-        simulation::fillRandomField(world.currentPicture, d.density, d.seed, d.goodsShare);
+        (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(
+            world.currentPicture, d.density, d.seed, d.goodsShare);
     } else {
-        world.currentPicture = options.startPicture;
+        world.currentPicture = options.startPictures[options.space.runAt(run).seedIndex];
     }
     world.nextPicture = world.currentPicture;
     world.ruleSet = simulation::storedRuleSet(d.rules);
@@ -245,8 +283,9 @@ int runSweepCommand(int argc, char** argv) {
             say("dropped the unfinished last line of " + options.output);
         }
     }
-    if (table.size() == 0 &&
-        !table.write(std::string(persistence::sweepHeader()) + "\n", problem)) {
+    if (table.size() == 0 && !table.write(persistence::formatSweepRecord(sweepRecord(options)) +
+                                              std::string(persistence::sweepHeader()) + "\n",
+                                          problem)) {
         say("cannot write the table " + options.output + ": " + problem);
         return WriteFailureExitCode;
     }

@@ -23,7 +23,7 @@ namespace {
 using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
-constexpr std::string_view MergeUsage = "usage: morv sweep-merge OUT.csv IN.csv...";
+constexpr std::string_view MergeUsage = "usage: morv sweep-merge [--partial] OUT.csv IN.csv...";
 constexpr std::string_view StartUsage = "usage: morv sweep-start TABLE.csv RUN PICTURE";
 constexpr std::string_view MapUsage =
     "usage: morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...\n"
@@ -39,7 +39,8 @@ void sayCannotWrite(std::string_view command, const std::string& name,
     say(command, "cannot write " + name + ": " + std::strerror(file.error()));
 }
 
-// One table read row by row, its header checked first.
+// One table read row by row: the record in the comments before the header, the
+// header checked, comments skipped.
 class TableReader {
   public:
     // The problem in words when the file cannot be read or is no sweep table.
@@ -49,13 +50,21 @@ class TableReader {
             problem = "cannot read " + problem;
             return false;
         }
-        std::string header;
+        std::string line;
         bool complete = false;
-        if (!reader_.next(header, complete) || !complete || header != persistence::sweepHeader()) {
-            problem = path + " is not a sweep table: its first line is not the header";
+        while (reader_.next(line, complete) && complete) {
+            ++line_;
+            if (!persistence::commentLine(line)) {
+                break;
+            }
+            hasRecord_ = persistence::readSweepRecordLine(line, record_) || hasRecord_;
+        }
+        if (!complete || line != persistence::sweepHeader()) {
+            problem = path + " is not a sweep table of this version: " +
+                      (line_ == 0 ? std::string("it is empty")
+                                  : "line " + std::to_string(line_) + " is not its header");
             return false;
         }
-        line_ = 1;
         return true;
     }
 
@@ -63,13 +72,15 @@ class TableReader {
     bool next(SweepRow& row, std::string& problem) {
         std::string line;
         bool complete = false;
-        if (!reader_.next(line, complete)) {
-            if (reader_.failed()) {
-                problem = "cannot read " + path_;
+        do {
+            if (!reader_.next(line, complete)) {
+                if (reader_.failed()) {
+                    problem = "cannot read " + path_;
+                }
+                return false;
             }
-            return false;
-        }
-        ++line_;
+            ++line_;
+        } while (complete && persistence::commentLine(line));
         const std::string where = path_ + " line " + std::to_string(line_);
         if (!complete) {
             problem = where + " is an unfinished row: resume that sweep first";
@@ -86,11 +97,15 @@ class TableReader {
 
     std::uint64_t line() const { return line_; }
     const std::string& path() const { return path_; }
+    // The sweep the table comes from; none for a table that does not say.
+    const persistence::SweepRecord* record() const { return hasRecord_ ? &record_ : nullptr; }
 
   private:
     platform::LineReader reader_;
     std::string path_;
     std::uint64_t line_ = 0;
+    persistence::SweepRecord record_;
+    bool hasRecord_ = false;
 };
 
 struct MergeInput {
@@ -127,62 +142,210 @@ std::optional<int> wholeNumber(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+std::string partName(const simulation::Shard& shard) {
+    return "part " + std::to_string(shard.part) + "/" + std::to_string(shard.count);
+}
+
+// The parts must come from one sweep: the same record but for the part, parts of
+// one N, none a merge that left runs out. The problem in words, empty when they do.
+std::string checkRecords(const std::vector<std::unique_ptr<MergeInput>>& inputs) {
+    const MergeInput& first = *inputs.front();
+    for (const auto& input : inputs) {
+        const persistence::SweepRecord* record = input->reader.record();
+        if (record == nullptr || record->command.empty() || record->version.empty() ||
+            record->runs == 0) {
+            return input->reader.path() +
+                   " does not say which sweep it comes from (no record in its comment lines)";
+        }
+        if (record->missing > 0) {
+            return input->reader.path() + " is a merge that misses " +
+                   std::to_string(record->missing) + " runs: merge the parts themselves";
+        }
+        const persistence::SweepRecord& theirs = *first.reader.record();
+        if (!record->sameSweep(theirs)) {
+            return input->reader.path() + " comes from another sweep than " + first.reader.path() +
+                   " (" +
+                   (record->version != theirs.version
+                        ? "version " + record->version + " against " + theirs.version
+                    : record->command != theirs.command
+                        ? "\"" + record->command + "\" against \"" + theirs.command + "\""
+                        : std::to_string(record->runs) + " runs against " +
+                              std::to_string(theirs.runs)) +
+                   ")";
+        }
+        if (record->shard.count != theirs.shard.count) {
+            return input->reader.path() + " is " + partName(record->shard) + " and " +
+                   first.reader.path() + " " + partName(theirs.shard) +
+                   ": the parts of one merge split the sweep the same way";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 int runSweepMergeCommand(int argc, char** argv) {
-    if (argc < 3) {
+    std::vector<std::string_view> files;
+    bool partial = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--partial") {
+            partial = true;
+        } else if (argument.starts_with("--")) {
+            say("sweep-merge", "unknown option " + std::string(argument));
+            platform::writeStandardError(MergeUsage);
+            return UsageExitCode;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() < 2) {
         platform::writeStandardError(MergeUsage);
         return UsageExitCode;
     }
-    const std::string output = argv[1];
+    const std::string output(files.front());
     std::vector<std::unique_ptr<MergeInput>> inputs;
     std::string problem;
-    for (int i = 2; i < argc; ++i) {
+    for (std::size_t i = 1; i < files.size(); ++i) {
         auto input = std::make_unique<MergeInput>();
-        if (!input->reader.open(argv[i], problem) || !advance(*input, problem)) {
+        if (!input->reader.open(std::string(files[i]), problem) || !advance(*input, problem)) {
             say("sweep-merge", problem);
             return DataExitCode;
         }
         inputs.push_back(std::move(input));
     }
-    platform::SafeFile out;
-    if (!out.open(output) || !out.write(std::string(persistence::sweepHeader()) + "\n")) {
-        sayCannotWrite("sweep-merge", output, out);
-        return WriteFailureExitCode;
+    if (const std::string why = checkRecords(inputs); !why.empty()) {
+        say("sweep-merge", why);
+        return DataExitCode;
     }
-    for (;;) {
-        MergeInput* first = nullptr;
-        for (auto& input : inputs) {
-            if (input->row &&
-                (first == nullptr || input->row->description.run < first->row->description.run)) {
-                first = input.get();
+    persistence::SweepRecord record = *inputs.front()->reader.record();
+    const simulation::Shard parts{1, record.shard.count};
+    record.shard = simulation::Shard{};
+    // The part a run belongs to and, when an input holds that part, its name.
+    const auto owner = [&](std::uint64_t run) {
+        const simulation::Shard part{run % parts.count + 1, parts.count};
+        std::string text = partName(part);
+        for (const auto& input : inputs) {
+            if (input->reader.record()->shard == part) {
+                return text + ", " + input->reader.path();
             }
         }
-        if (first == nullptr) {
-            break;
-        }
-        const SweepRow row = *first->row;
-        for (auto& input : inputs) {
-            if (!input->row || input->row->description.run != row.description.run) {
-                continue;
+        return text + ", which no input holds";
+    };
+    // First pass: every run exactly once (or, with --partial, at most once), before
+    // anything is written; the rows are read again to be written.
+    std::uint64_t missing = 0;
+    std::uint64_t expectedRun = 0;
+    std::string firstProblem;
+    const auto walk = [&](const auto& take) -> int {
+        for (;;) {
+            MergeInput* first = nullptr;
+            for (auto& input : inputs) {
+                if (input->row && (first == nullptr ||
+                                   input->row->description.run < first->row->description.run)) {
+                    first = input.get();
+                }
             }
-            if (*input->row != row) {
-                say("sweep-merge", "run " + std::to_string(row.description.run) +
-                                       " differs between " + first->reader.path() + " and " +
-                                       input->reader.path());
+            const std::uint64_t next = first ? first->row->description.run : record.runs;
+            if (next >= record.runs && first != nullptr) {
+                say("sweep-merge", first->reader.path() + " line " +
+                                       std::to_string(first->reader.line()) + " holds run " +
+                                       std::to_string(next) + ", beyond the sweep's " +
+                                       std::to_string(record.runs) + " runs");
                 return DataExitCode;
             }
-            if (!advance(*input, problem)) {
+            // A missing or doubled run is told once the inputs are read to their
+            // ends, so that a table out of order is told as such.
+            if (next > expectedRun) {
+                if (!partial && firstProblem.empty()) {
+                    firstProblem = "run " + std::to_string(expectedRun) + " is missing (" +
+                                   owner(expectedRun) + "); --partial merges the runs there are";
+                }
+                missing += next - expectedRun;
+            }
+            if (first == nullptr) {
+                if (!firstProblem.empty()) {
+                    say("sweep-merge", firstProblem);
+                    return DataExitCode;
+                }
+                return 0;
+            }
+            const SweepRow row = *first->row;
+            for (auto& input : inputs) {
+                if (input.get() != first && input->row &&
+                    input->row->description.run == row.description.run) {
+                    if (firstProblem.empty()) {
+                        firstProblem = "run " + std::to_string(row.description.run) +
+                                       " is in both " + first->reader.path() + " and " +
+                                       input->reader.path() + " (" +
+                                       partName(input->reader.record()->shard) + ")";
+                    }
+                    if (!advance(*input, problem)) {
+                        say("sweep-merge", problem);
+                        return DataExitCode;
+                    }
+                }
+            }
+            if (!first->reader.record()->shard.holds(row.description.run)) {
+                say("sweep-merge", first->reader.path() + " line " +
+                                       std::to_string(first->reader.line()) + " holds run " +
+                                       std::to_string(row.description.run) + ", which is in " +
+                                       partName(simulation::Shard{
+                                           row.description.run % parts.count + 1, parts.count}) +
+                                       ", not its " + partName(first->reader.record()->shard));
+                return DataExitCode;
+            }
+            if (const int code = firstProblem.empty() ? take(row) : 0; code != 0) {
+                return code;
+            }
+            if (!advance(*first, problem)) {
                 say("sweep-merge", problem);
                 return DataExitCode;
             }
+            expectedRun = row.description.run + 1;
         }
+    };
+    if (const int code = walk([](const SweepRow&) { return 0; }); code != 0) {
+        return code;
+    }
+    record.missing = missing;
+    // Second pass: the same files from their starts, now written.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        auto again = std::make_unique<MergeInput>();
+        if (!again->reader.open(std::string(files[i + 1]), problem) || !advance(*again, problem)) {
+            say("sweep-merge", problem);
+            return DataExitCode;
+        }
+        inputs[i] = std::move(again);
+    }
+    platform::SafeFile out;
+    if (!out.open(output) || !out.write(persistence::formatSweepRecord(record) +
+                                        std::string(persistence::sweepHeader()) + "\n")) {
+        sayCannotWrite("sweep-merge", output, out);
+        return WriteFailureExitCode;
+    }
+    missing = 0;
+    expectedRun = 0;
+    const int code = walk([&](const SweepRow& row) {
         if (!out.write(persistence::formatSweepRow(row))) {
             sayCannotWrite("sweep-merge", output, out);
             return WriteFailureExitCode;
         }
+        return 0;
+    });
+    if (code != 0) {
+        return code;
     }
     if (!out.commit()) {
         sayCannotWrite("sweep-merge", output, out);
         return WriteFailureExitCode;
+    }
+    if (missing > 0) {
+        say("sweep-merge", output + " holds " + std::to_string(record.runs - missing) + " of " +
+                               std::to_string(record.runs) + " runs: " + std::to_string(missing) +
+                               " missing");
     }
     return 0;
 }
@@ -221,7 +384,8 @@ int runSweepStartCommand(int argc, char** argv) {
     const persistence::RunDescription& d = row.description;
     simulation::Picture field{};
     if (d.randomField) {
-        simulation::fillRandomField(field, d.density, d.seed, d.goodsShare);
+        (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(
+            field, d.density, d.seed, d.goodsShare);
     } else {
         std::string bytes;
         if (!platform::readWholeFile(d.startFile, bytes, problem)) {
