@@ -30,7 +30,10 @@ namespace {
 constexpr std::string_view StepUsage =
     "usage: morv step [--no-insurrection] --generations N\n"
     "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
-    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN OUT";
+    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN|- OUT|-";
+
+// IN or OUT as standard input or output.
+constexpr std::string_view StandardStream = "-";
 
 struct StepArguments {
     bool noInsurrection = false;
@@ -124,6 +127,9 @@ StepArguments parseStepArguments(int argc, char** argv) {
         (everyGiven || recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
          recording.framesPerSecond != 0)) {
         return wrong("--every, --record-crop, --record-scale and --record-fps need --record");
+    }
+    if (files[1] == StandardStream && recording.statsFile == StandardStream) {
+        return wrong("OUT - and --stats - would both write to standard output");
     }
     arguments.input = files[0];
     arguments.output = files[1];
@@ -239,6 +245,11 @@ int runStepCommand(int argc, char** argv) {
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
     [[maybe_unused]] const platform::CommandSignals signals;  // nothing in the browser
+    // OUT that cannot be written ends the command now, with the error stop the
+    // end would give, rather than after every generation.
+    if (arguments.output != StandardStream) {
+        persistence::checkPictureFileWritable(arguments.output);
+    }
     openRecorders(arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
@@ -246,11 +257,19 @@ int runStepCommand(int argc, char** argv) {
         platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
     }
     world->insurrectionOff = arguments.noInsurrection;
-    persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    if (arguments.input == StandardStream) {
+        persistence::readPictureFromStandardInput(world->nextPicture, world->ruleSet);
+    } else {
+        persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    }
     simulation::commitGeneration(*world);
     runGenerations(*world, arguments);
     recorders.finish();
-    persistence::writePictureFile(arguments.output, world->currentPicture, world->ruleSet);
+    if (arguments.output == StandardStream) {
+        persistence::writePictureToStandardOutput(world->currentPicture, world->ruleSet);
+    } else {
+        persistence::writePictureFile(arguments.output, world->currentPicture, world->ruleSet);
+    }
     platform::keyboard::checkBreak();
     return 0;
 }
