@@ -1,7 +1,12 @@
 #include "commands/chart_command.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "commands/step_command.hpp"
 #include "platform/capture/plot_format.hpp"
@@ -33,7 +38,64 @@ std::string wrongArguments(int argc, char** argv) {
     return {};
 }
 
+std::optional<std::int64_t> generationNumber(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
+
+std::variant<platform::capture::ChartView, std::string> chartViewOf(bool logarithmic,
+                                                                    std::string_view from,
+                                                                    std::string_view to,
+                                                                    std::string_view columns) {
+    platform::capture::ChartView view;
+    view.logarithmic = logarithmic;
+    for (const auto& [option, text, into] :
+         {std::tuple{"--from", from, &view.from}, std::tuple{"--to", to, &view.to}}) {
+        if (text.empty()) {
+            continue;
+        }
+        *into = generationNumber(text);
+        if (!*into) {
+            return std::string(option) +
+                   " needs a generation, a whole number of 0 or more, not \"" + std::string(text) +
+                   "\"";
+        }
+    }
+    if (view.from && view.to && *view.from > *view.to) {
+        return "--from " + std::string(from) + " lies after --to " + std::string(to);
+    }
+    if (columns.empty()) {
+        return view;
+    }
+    const auto& known = platform::capture::ChartColumns;
+    std::string_view rest = columns;
+    for (;;) {
+        const auto comma = rest.find(',');
+        const std::string name(rest.substr(0, comma));
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::string list;
+            for (const std::string_view k : known) {
+                list += (list.empty() ? "" : ", ") + std::string(k);
+            }
+            return "--columns: '" + name + "' is no column of the statistics (" + list + ")";
+        }
+        if (std::find(view.columns.begin(), view.columns.end(), name) != view.columns.end()) {
+            return "--columns names " + name + " twice";
+        }
+        view.columns.push_back(name);
+        if (comma == std::string_view::npos) {
+            return view;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
 
 int runChartCommand(int argc, char** argv) {
     if (const std::string problem = wrongArguments(argc, argv); !problem.empty()) {
@@ -42,7 +104,8 @@ int runChartCommand(int argc, char** argv) {
         return UsageExitCode;
     }
     std::string message;
-    const auto outcome = platform::capture::chartStatsFile(argv[1], argv[2], message);
+    const auto outcome = platform::capture::chartStatsFile(argv[1], argv[2],
+                                                           platform::capture::ChartView{}, message);
     switch (outcome) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;
