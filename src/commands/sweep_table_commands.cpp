@@ -1,8 +1,10 @@
 #include "commands/sweep_table_commands.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <string_view>
 
 #include "commands/step_command.hpp"
@@ -92,8 +94,12 @@ class TableReader {
             return false;
         }
         row = std::move(*parsed);
+        lastLine_ = std::move(line);
         return true;
     }
+
+    // The line of the row next gave last.
+    const std::string& lastLine() const { return lastLine_; }
 
     std::uint64_t line() const { return line_; }
     const std::string& path() const { return path_; }
@@ -106,6 +112,7 @@ class TableReader {
     std::uint64_t line_ = 0;
     persistence::SweepRecord record_;
     bool hasRecord_ = false;
+    std::string lastLine_;
 };
 
 struct MergeInput {
@@ -421,12 +428,175 @@ bool rowPasses(const SweepRow& row, const std::vector<FixedValue>& fixed) {
     return true;
 }
 
-void countRow(OutcomeTally& tally, const SweepRow& row) {
+std::optional<std::size_t> sweepColumnNamed(std::string_view name) {
+    std::string underscored(name);
+    std::replace(underscored.begin(), underscored.end(), '-', '_');
+    const auto columns = persistence::sweepColumns();
+    const auto at = std::find(columns.begin(), columns.end(), underscored);
+    if (at == columns.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(at - columns.begin());
+}
+
+std::variant<MapValue, std::string> parseMapValue(std::string_view text) {
+    MapValue value;
+    if (text == "outcome") {
+        return value;
+    }
+    const auto colon = text.find(':');
+    const std::string_view kind = text.substr(0, colon);
+    const std::string_view what =
+        colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+    if (kind == "share") {
+        const auto outcome = simulation::outcomeNamed(what);
+        if (!outcome) {
+            return "--value share:OUTCOME needs an outcome (extinct, goods-only, bads-only, "
+                   "both-static, both-oscillating, both-at-war), not '" +
+                   std::string(what) + "'";
+        }
+        value.kind = MapValue::Kind::Share;
+        value.outcome = *outcome;
+        return value;
+    }
+    if (kind == "mean") {
+        const auto column = sweepColumnNamed(what);
+        const auto columns = persistence::sweepColumns();
+        // Every column is a number but these.
+        const bool numeric = column && columns[*column] != "insurrection" &&
+                             columns[*column] != "start" && columns[*column] != "outcome";
+        if (!numeric) {
+            return "--value mean:COLUMN needs a numeric column of the table, such as final_goods, "
+                   "not '" +
+                   std::string(what) + "'";
+        }
+        value.kind = MapValue::Kind::Mean;
+        value.column = std::string(columns[*column]);
+        value.columnIndex = *column;
+        return value;
+    }
+    return "--value takes outcome, share:OUTCOME or mean:COLUMN, not '" + std::string(text) + "'";
+}
+
+bool MapBuilder::add(const SweepRow& row, std::string_view line, std::string& problem) {
+    if (!rowPasses(row, request_.fixed)) {
+        return true;
+    }
+    std::optional<std::vector<std::string>> fields;
+    if (request_.facet || request_.value.kind == MapValue::Kind::Mean) {
+        fields = persistence::sweepFields(line);
+        if (!fields ||
+            fields->size() <= std::max(request_.facet.value_or(0), request_.value.columnIndex)) {
+            problem = "a row that is not one of the table";
+            return false;
+        }
+    }
+    std::size_t panel = 0;
+    if (request_.facet) {
+        const std::string& facetValue = (*fields)[*request_.facet];
+        const auto known = std::find(facetValues_.begin(), facetValues_.end(), facetValue);
+        panel = static_cast<std::size_t>(known - facetValues_.begin());
+        if (known == facetValues_.end()) {
+            if (facetValues_.size() == MostPanels) {
+                problem = "--facet " + std::string(persistence::sweepColumns()[*request_.facet]) +
+                          " has more than " + std::to_string(MostPanels) +
+                          " values among the rows mapped";
+                return false;
+            }
+            facetValues_.push_back(facetValue);
+        }
+    }
+    if (panels_.size() <= panel) {
+        panels_.resize(panel + 1);
+    }
     const auto& rules = row.description.rules;
-    auto& counts = tally.cells[{rules[static_cast<std::size_t>(tally.x)],
-                                rules[static_cast<std::size_t>(tally.y)]}];
-    ++counts[static_cast<std::size_t>(row.fate.outcome)];
-    ++tally.rows;
+    Cell& cell = panels_[panel][{rules[static_cast<std::size_t>(request_.x)],
+                                 rules[static_cast<std::size_t>(request_.y)]}];
+    ++cell.counts[static_cast<std::size_t>(row.fate.outcome)];
+    if (request_.value.kind == MapValue::Kind::Mean) {
+        const std::string& text = (*fields)[request_.value.columnIndex];
+        if (!text.empty()) {
+            double number = 0;
+            const auto [stop, error] =
+                std::from_chars(text.data(), text.data() + text.size(), number);
+            if (error != std::errc{} || stop != text.data() + text.size()) {
+                problem =
+                    "the column " + request_.value.column + " holds '" + text + "', not a number";
+                return false;
+            }
+            cell.sum += number;
+            ++cell.valued;
+        }
+    }
+    ++rows_;
+    return true;
+}
+
+std::optional<platform::capture::OutcomeMap> MapBuilder::map(std::string& problem) const {
+    if (rows_ == 0) {
+        problem =
+            "no row to map" + std::string(request_.fixed.empty() ? "" : " with those fixed values");
+        return std::nullopt;
+    }
+    platform::capture::OutcomeMap map;
+    map.xName = std::string(simulation::ruleNumberName(request_.x));
+    map.yName = std::string(simulation::ruleNumberName(request_.y));
+    for (int i = 0; i < simulation::OutcomeCount; ++i) {
+        map.categories.emplace_back(simulation::outcomeName(static_cast<simulation::Outcome>(i)));
+    }
+    const MapValue& value = request_.value;
+    if (value.kind == MapValue::Kind::Share) {
+        map.scale = platform::capture::ColourScale{
+            "Share of " + std::string(simulation::outcomeName(value.outcome)), 0, 1, true};
+    } else if (value.kind == MapValue::Kind::Mean) {
+        map.scale = platform::capture::ColourScale{"Mean " + value.column, 0, 1, false};
+    }
+    bool anyValue = false;
+    double low = 0;
+    double high = 0;
+    for (std::size_t p = 0; p < panels_.size(); ++p) {
+        platform::capture::MapPanel panel;
+        if (request_.facet) {
+            panel.title =
+                std::string(persistence::sweepColumns()[*request_.facet]) + " = " + facetValues_[p];
+        }
+        for (const auto& [values, cell] : panels_[p]) {
+            platform::capture::OutcomeMapCell drawn{
+                values.first, values.second,
+                std::vector<std::uint64_t>(cell.counts.begin(), cell.counts.end()), std::nullopt};
+            const std::uint64_t runs =
+                std::accumulate(cell.counts.begin(), cell.counts.end(), std::uint64_t{0});
+            if (value.kind == MapValue::Kind::Share) {
+                drawn.value =
+                    static_cast<double>(cell.counts[static_cast<std::size_t>(value.outcome)]) /
+                    static_cast<double>(runs);
+            } else if (value.kind == MapValue::Kind::Mean && cell.valued > 0) {
+                drawn.value = cell.sum / static_cast<double>(cell.valued);
+                low = anyValue ? std::min(low, *drawn.value) : *drawn.value;
+                high = anyValue ? std::max(high, *drawn.value) : *drawn.value;
+                anyValue = true;
+            }
+            panel.cells.push_back(std::move(drawn));
+        }
+        if (request_.facet) {
+            map.panels.push_back(std::move(panel));
+        } else {
+            map.cells = std::move(panel.cells);
+        }
+    }
+    if (value.kind == MapValue::Kind::Mean) {
+        map.scale->low = low;
+        map.scale->high = high > low ? high : low + 1;
+    }
+    std::string note = std::to_string(rows_) + " runs";
+    for (const auto& text : request_.fixedTexts) {
+        note += ", " + text;
+    }
+    if (value.kind == MapValue::Kind::Mean) {
+        note += "; the mean over the runs with a value";
+    }
+    map.note = note;
+    return map;
 }
 
 int runSweepMapCommand(int argc, char** argv) {
@@ -495,39 +665,29 @@ int runSweepMapCommand(int argc, char** argv) {
         say("sweep-map", problem);
         return DataExitCode;
     }
-    OutcomeTally tally;
-    tally.x = *x;
-    tally.y = *y;
+    MapRequest request;
+    request.x = *x;
+    request.y = *y;
+    request.fixed = std::move(fixed);
+    request.fixedTexts = std::move(fixedTexts);
+    MapBuilder builder(std::move(request));
     SweepRow row;
     while (reader.next(row, problem)) {
-        if (rowPasses(row, fixed)) {
-            countRow(tally, row);
+        if (!builder.add(row, reader.lastLine(), problem)) {
+            problem = reader.path() + " line " + std::to_string(reader.line()) + ": " + problem;
+            break;
         }
     }
     if (!problem.empty()) {
         say("sweep-map", problem);
         return DataExitCode;
     }
-    if (tally.rows == 0) {
-        say("sweep-map",
-            "no row to map" + std::string(fixed.empty() ? "" : " with those fixed values"));
+    const auto built = builder.map(problem);
+    if (!built) {
+        say("sweep-map", problem);
         return DataExitCode;
     }
-    platform::capture::OutcomeMap map;
-    map.xName = std::string(simulation::ruleNumberName(*x));
-    map.yName = std::string(simulation::ruleNumberName(*y));
-    for (int i = 0; i < simulation::OutcomeCount; ++i) {
-        map.categories.emplace_back(simulation::outcomeName(static_cast<simulation::Outcome>(i)));
-    }
-    for (const auto& [values, counts] : tally.cells) {
-        map.cells.push_back({values.first, values.second,
-                             std::vector<std::uint64_t>(counts.begin(), counts.end())});
-    }
-    std::string note = std::to_string(tally.rows) + " runs";
-    for (const auto& text : fixedTexts) {
-        note += ", " + text;
-    }
-    map.note = note;
+    const platform::capture::OutcomeMap& map = *built;
     if (!platform::capture::writeOutcomeMap(map, mapPath, problem)) {
         say("sweep-map", "cannot write " + problem);
         return WriteFailureExitCode;

@@ -192,6 +192,23 @@ std::string_view sweepHeader() {
     return Header;
 }
 
+std::vector<std::string_view> sweepColumns() {
+    std::vector<std::string_view> names;
+    std::string_view rest = Header;
+    for (;;) {
+        const auto comma = rest.find(',');
+        names.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return names;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+std::optional<std::vector<std::string>> sweepFields(std::string_view line) {
+    return splitFields(line);
+}
+
 bool storableStartName(std::string_view name) {
     return !name.empty() && name.find_first_of("\r\n") == std::string_view::npos;
 }

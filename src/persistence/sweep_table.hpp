@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "simulation/fate.hpp"
 #include "simulation/rule_space.hpp"
@@ -75,6 +76,13 @@ inline bool commentLine(std::string_view line) {
 
 // The header line, without its end.
 std::string_view sweepHeader();
+
+// The columns' names, in the header's order.
+std::vector<std::string_view> sweepColumns();
+
+// The fields of a line of the table, quotes taken off; nothing when a quote is
+// not closed or is followed by anything but a comma.
+std::optional<std::vector<std::string>> sweepFields(std::string_view line);
 
 // One row, with its line end.
 std::string formatSweepRow(const SweepRow& row);
