@@ -394,6 +394,43 @@ TEST_F(SweepCommand, AStartPictureAndARulesFile) {
     EXPECT_EQ(start.output, "morv step --generations 1 again.mor END.mor\n");
 }
 
+// Several start pictures: every rule set from each of them, the picture
+// changing fastest; the row names its picture and counts its units.
+TEST_F(SweepCommand, EveryRuleSetFromEachStartPicture) {
+    std::string few(10201, '0');
+    few[5050] = '1';
+    std::string more = few;
+    for (const int k : {100, 200, 300}) {
+        more[static_cast<std::size_t>(k)] = '2';
+    }
+    more[400] = '3';
+    writeBytes(file("few.mor"), few + "2333923339");
+    writeBytes(file("more, a.mor"), more + "2333923339");
+    writeBytes(file("rules.txt"), "2 3 3 3 9 2 3 3 3 9\n0 0 9 9 9 0 0 9 9 9\n");
+    const auto run = morv({"sweep", "--start", "few.mor", "--start", "more, a.mor", "--rules-file",
+                           "rules.txt", "--insurrection", "on", "out.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string table = readBytes(file("out.csv"));
+    EXPECT_EQ(commentLines(table)[1],
+              "# command: morv sweep --rules-file rules.txt --insurrection on --start few.mor "
+              "--start 'more, a.mor' --generations 1000");
+    EXPECT_EQ(commentLines(table)[2], "# runs: 4");
+    const auto rows = tableLines(table);
+    ASSERT_EQ(rows.size(), 5u);
+    const char* const names[] = {"few.mor", "more, a.mor", "few.mor", "more, a.mor"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto row = persistence::parseSweepRow(rows[i + 1]);
+        ASSERT_TRUE(row.has_value()) << rows[i + 1];
+        EXPECT_EQ(row->description.startFile, names[i]);
+        EXPECT_EQ(row->description.rules[0], i < 2 ? 2 : 0);
+        EXPECT_EQ(row->fate.start, i % 2 == 0 ? (simulation::Population{1, 0, 0, 0})
+                                              : (simulation::Population{1, 3, 1, 0}));
+    }
+    const auto again = morv({"sweep", "--start", "few.mor", "--start", "few.mor", "again.csv"});
+    EXPECT_EQ(again.exitCode, 64);
+    EXPECT_NE(again.errors.find("--start names few.mor twice"), std::string::npos);
+}
+
 TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
     writeBytes(file("other.csv"), "a,b,c\n1,2,3\n");
     ASSERT_EQ(sweep({"--seeds", "1", "--shard", "1/2", "--generations", "10", "mine.csv"}).exitCode,
