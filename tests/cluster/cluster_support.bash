@@ -33,6 +33,14 @@ check_parts() {
     local found
     found=$(find "$folder" -name 'part-*.csv' | wc -l)
     [ "$found" = "$PARTS" ] || fail "$found parts in $folder, not $PARTS: $(ls "$folder")"
+    # One part short: refused, naming a run of the missing part.
+    local code=0
+    "$MORV" sweep-merge "$WORK/short.csv" $(find "$folder" -name 'part-*.csv' ! -name "part-$PARTS.csv" | sort) \
+        2>"$WORK/short.log" || code=$?
+    [ "$code" = 65 ] || fail "sweep-merge took $((PARTS - 1)) of $PARTS parts (exit $code)"
+    grep -q "is missing (part $PARTS/$PARTS, which no input holds)" "$WORK/short.log" ||
+        fail "sweep-merge did not name the missing part: $(cat "$WORK/short.log")"
+    [ ! -e "$WORK/short.csv" ] || fail "a refused merge left a table"
     "$MORV" sweep-merge "$WORK/merged.csv" "$folder"/part-*.csv ||
         fail "sweep-merge refused the parts"
     cmp "$WORK/whole.csv" "$WORK/merged.csv" || fail "the merged parts differ from the one-process table"
