@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "commands/chart_command.hpp"
+#include "options/command_tables.hpp"
+#include "options/help.hpp"
 #include "platform/capture/stats_file.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
@@ -62,7 +64,7 @@ namespace {
 using testing::runProgram;
 using testing::ScratchDirectory;
 
-const std::string Usage = "usage: morv chart STATS.csv OUT.png|OUT.svg\n";
+const std::string Usage = options::usage(options::chartCommand());
 
 TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
     ScratchDirectory directory;
@@ -95,6 +97,21 @@ TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
         {{"chart", "none.csv", "none.png"},
          66,
          "morv: cannot read none.csv: No such file or directory\n"},
+        {{"chart", "--log", "--from", "1", "--columns", "goods,cells_changed", "good.csv",
+          "log.png"},
+         0,
+         ""},
+        {{"chart", "--from", "2", "--to", "1", "good.csv", "range.png"},
+         64,
+         "morv chart: --from 2 lies after --to 1\n" + Usage},
+        {{"chart", "--columns", "goods,nothing", "good.csv", "columns.png"},
+         64,
+         "morv chart: --columns: 'nothing' is no column of the statistics (goods, bads, "
+         "military_goods, military_bads, battle_sites, strength_bonus, cells_changed)\n" +
+             Usage},
+        {{"chart", "--from", "5", "good.csv", "later.png"},
+         65,
+         "morv: good.csv has no generation from 5 to the last\n"},
         {{"chart", "good.csv", "missing/out.png"},
          1,
          "morv: the chart missing/out.png could not be written: No such file or directory\n"},
@@ -108,6 +125,9 @@ TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
     }
     EXPECT_GT(std::filesystem::file_size(dir + "/out.png"), 10'000u);
     EXPECT_GT(std::filesystem::file_size(dir + "/out.svg"), 10'000u);
+    EXPECT_GT(std::filesystem::file_size(dir + "/log.png"), 10'000u);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/range.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/later.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/bad.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/none.png"));
 }

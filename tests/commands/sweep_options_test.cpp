@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{{"o.csv", "--seeds"}, 64, "--seeds needs a value"},
         ProblemCase{{"--start", "DIR/short.mor", "--seeds", "2", "o.csv"},
                     64,
-                    "--start excludes --seeds, --first-seed, --density and --goods-share"},
+                    "--start excludes --seeds, --first-seed, --density, --goods-share and --exact"},
         ProblemCase{{"--rules-file", "DIR/rules.txt", "--good-birth", "3", "o.csv"},
                     64,
                     "--rules-file excludes the rule ranges"},
