@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -568,6 +569,82 @@ TEST_F(SweepCommand, AMapOfTheTable) {
     EXPECT_EQ(word(16), 960);
     EXPECT_EQ(word(20), 720);
     EXPECT_NE(readBytes(file("map.SVG")).find("<svg"), std::string::npos);
+}
+
+// --exact: every field holds exactly the units asked for, the rows say so, and
+// sweep-start gives the same field back.
+TEST_F(SweepCommand, ExactStartsHoldTheNumbersAskedFor) {
+    const auto run = sweep({"--exact", "--density", "0.2", "--goods-share", "0.6", "exact.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string table = readBytes(file("exact.csv"));
+    EXPECT_NE(commentLines(table)[1].find("--goods-share 0.6 --exact --generations 100"),
+              std::string::npos)
+        << commentLines(table)[1];
+    const auto rows = tableLines(table);
+    ASSERT_EQ(rows.size(), 97u);
+    std::set<std::uint64_t> seeds;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto row = persistence::parseSweepRow(rows[i]);
+        ASSERT_TRUE(row.has_value()) << rows[i];
+        EXPECT_TRUE(row->description.exactCounts);
+        EXPECT_NE(rows[i].find(",exact,"), std::string::npos);
+        EXPECT_EQ(row->fate.start, (simulation::Population{1224, 816, 0, 0})) << rows[i];
+        seeds.insert(row->description.seed);
+    }
+    EXPECT_EQ(seeds.size(), 3u);
+    const auto start = morv({"sweep-start", "exact.csv", "5", "start.mor"});
+    ASSERT_EQ(start.exitCode, 0) << start.errors;
+    simulation::Picture expected{};
+    simulation::fillExactField(expected, 0.2, 3, 0.6);  // run 5: the third seed
+    const std::string bytes = readBytes(file("start.mor"));
+    ASSERT_EQ(bytes.size(), 10211u);
+    for (int k = 0; k < 10201; ++k) {
+        ASSERT_EQ(bytes[static_cast<std::size_t>(k)], expected(k / 101, k % 101)) << k;
+    }
+    const auto excluded = morv({"sweep", "--exact", "--start", "start.mor", "x.csv"});
+    EXPECT_EQ(excluded.exitCode, 64);
+    EXPECT_NE(excluded.errors.find("--start excludes"), std::string::npos) << excluded.errors;
+}
+
+// The share of one outcome and the mean of a column, in panels side by side.
+TEST_F(SweepCommand, AMapOfAShareOrAMeanInPanels) {
+    ASSERT_EQ(sweep({"--generations", "40", "table.csv"}).exitCode, 0);
+    const auto share =
+        morv({"sweep-map", "table.csv", "share.png", "--x", "good_survival_max", "--y",
+              "bad_survival_min", "--value", "share:goods-only", "--facet", "insurrection"});
+    EXPECT_EQ(share.exitCode, 0) << share.errors;
+    const std::string png = readBytes(file("share.png"));
+    ASSERT_GE(png.size(), 24u);
+    const auto word = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), 1640) << "two panels side by side";
+    const auto mean = morv({"sweep-map", "table.csv", "mean.svg", "--x", "good_survival_max", "--y",
+                            "bad_survival_min", "--value", "mean:final_goods"});
+    EXPECT_EQ(mean.exitCode, 0) << mean.errors;
+    struct Wrong {
+        std::vector<std::string> more;
+        int exitCode;
+        std::string message;
+    };
+    const Wrong wrong[] = {
+        {{"--value", "share:won"}, 64, "--value share:OUTCOME needs an outcome"},
+        {{"--value", "mean:outcome"}, 64, "--value mean:COLUMN needs a numeric column"},
+        {{"--facet", "colour"}, 64, "--facet needs a column of the table"},
+        {{"--facet", "run"}, 65, "table.csv line 10: --facet run has more than 4 values"},
+    };
+    for (const Wrong& w : wrong) {
+        SCOPED_TRACE(w.message);
+        const auto run = morv(withArguments({"sweep-map", "table.csv", "no.png", "--x",
+                                             "good_survival_max", "--y", "bad_survival_min"},
+                                            w.more));
+        EXPECT_EQ(run.exitCode, w.exitCode);
+        EXPECT_NE(run.errors.find(w.message), std::string::npos) << run.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("no.png")));
 }
 
 TEST_F(SweepCommand, HelpListsTheOptions) {
