@@ -451,6 +451,9 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
     const std::string mine = readBytes(file("mine.csv"));
     const auto mineRows = lines(mine);
     writeBytes(file("twice.csv"), mine + tableLines(mine)[1] + "\n");
+    std::string older = mine;
+    older.replace(older.find(MORV_VERSION), std::string_view(MORV_VERSION).size(), "0.0.1");
+    writeBytes(file("older.csv"), older);
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
@@ -473,6 +476,10 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
          65,
          "twice.csv line " + std::to_string(mineRows.size() + 1) + " holds run 0 a second time"},
         {smallSweep({"--seeds", "1", "mine.csv"}), 64, "mine.csv already exists: add --resume"},
+        // Made by another version: its rows may not be this one's.
+        {smallSweep(
+             {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "older.csv"}),
+         65, "older.csv belongs to another sweep or part: its record says"},
         {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
         {{"sweep-merge", "new.csv", "other.csv"}, 65, "other.csv is not a sweep table"},
         {{"sweep-merge", "new.csv"}, 64, "usage: morv sweep-merge"},
