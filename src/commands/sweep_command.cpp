@@ -42,6 +42,29 @@ struct DoneRuns {
     bool unfinishedLastLine = false;
 };
 
+std::string partText(const simulation::Shard& shard) {
+    return std::to_string(shard.part) + "/" + std::to_string(shard.count);
+}
+
+// What a table's record says where it differs from this sweep's.
+std::string recordDifference(const persistence::SweepRecord& table,
+                             const persistence::SweepRecord& sweep) {
+    if (table.version != sweep.version) {
+        return "version " + (table.version.empty() ? std::string("none") : table.version) +
+               ", not " + sweep.version;
+    }
+    if (table.command != sweep.command) {
+        return "\"" + table.command + "\", not \"" + sweep.command + "\"";
+    }
+    if (table.runs != sweep.runs) {
+        return std::to_string(table.runs) + " runs, not " + std::to_string(sweep.runs);
+    }
+    if (table.shard != sweep.shard) {
+        return "part " + partText(table.shard) + ", not " + partText(sweep.shard);
+    }
+    return std::to_string(table.missing) + " runs missing (a partial merge)";
+}
+
 // Reads the table to resume: its header, then rows that belong to this sweep
 // and this part. Nothing when it is not such a table, after saying why.
 std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
@@ -83,14 +106,8 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
                 return std::nullopt;
             }
             if (record != expected) {
-                say(options.output + " belongs to another sweep or part: its record says \"" +
-                    record.command + "\", " + std::to_string(record.runs) + " runs, part " +
-                    std::to_string(record.shard.part) + "/" + std::to_string(record.shard.count) +
-                    ", version " + (record.version.empty() ? "none" : record.version) +
-                    (record.missing > 0 ? ", runs missing" : "") + "; this sweep's is \"" +
-                    expected.command + "\", " + std::to_string(expected.runs) + " runs, part " +
-                    std::to_string(expected.shard.part) + "/" +
-                    std::to_string(expected.shard.count) + ", version " + expected.version);
+                say(options.output + " belongs to another sweep or part: its record says " +
+                    recordDifference(record, expected));
                 return std::nullopt;
             }
             headerSeen = true;
