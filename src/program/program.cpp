@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/chart_command.hpp"
+#include "commands/lab_command.hpp"
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
 #include "commands/sweep_table_commands.hpp"
@@ -57,6 +58,11 @@ int runProgram(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
+#if !defined(__EMSCRIPTEN__)
+    if (!arguments.empty() && arguments.front() == "lab") {
+        return commands::runLabCommand(argc - 1, argv + 1);
+    }
+#endif
     const dialogue::CommandLine commandLine = dialogue::parseCommandLine(arguments);
     switch (commandLine.kind) {
         case dialogue::CommandKind::Step:
