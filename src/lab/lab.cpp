@@ -369,13 +369,11 @@ bool LabSession::key(unsigned char character, unsigned char scanCode) {
             break;
         case 'z':
         case 'Z':
-            view_.zoom = std::min(view_.zoom + 1, 32);
-            clampPan(view_, state_.width(), state_.height());
+            zoomAbout(view_, state_.width(), state_.height(), 1, -1, -1);
             break;
         case 'x':
         case 'X':
-            view_.zoom = std::max(view_.zoom - 1, 1);
-            clampPan(view_, state_.width(), state_.height());
+            zoomAbout(view_, state_.width(), state_.height(), -1, -1, -1);
             break;
         case 'w':
         case 'W':
@@ -527,6 +525,10 @@ void takeInput(LabSession& session, bool& going) {
             case PointerEvent::Kind::Release:
                 session.pointerReleased();
                 break;
+            case PointerEvent::Kind::Wheel:
+                zoomAbout(session.view(), session.state().width(), session.state().height(),
+                          event.notches, event.x, event.y);
+                break;
         }
     }
 }
@@ -556,6 +558,7 @@ int runLab(const LabOptions& options) {
         session.open(options.picture);
     }
     platform::pointer::WantedScope pointerWanted;
+    platform::pointer::setWheelWanted(true);
     bool going = true;
     double due = nowMs();
     std::int64_t framesShown = 0;

@@ -257,8 +257,8 @@ void drawHelp() {
     constexpr int Columns = 66;
     const int left = (screen::GraphWidth - Columns * CharWidth) / 2;
     const int top = 40;
-    const int bottom = top + static_cast<int>(HelpLines.size() + 1) * LineHeight;
-    fill(left - 8, top - 8, left + Columns * CharWidth + 8, bottom, Black);
+    // The whole screen above the key bar: no text of the panel shows through.
+    fill(0, 0, screen::GraphWidth - 1, KeyBarTop - 1, Black);
     for (std::size_t i = 0; i < HelpLines.size(); ++i) {
         text(left / CharWidth, top + static_cast<int>(i) * LineHeight, HelpLines[i],
              i == 0 ? Yellow : White);
@@ -282,6 +282,22 @@ int rowsInView(const LabView& view) {
 void clampPan(LabView& view, int width, int height) {
     view.panX = std::clamp(view.panX, 0, std::max(0, width - columnsInView(view)));
     view.panY = std::clamp(view.panY, 0, std::max(0, height - rowsInView(view)));
+}
+
+void zoomAbout(LabView& view, int width, int height, int notches, int x, int y) {
+    auto anchor = cellAtPixel(view, width, height, x, y);
+    if (!anchor) {
+        x = FieldLeft + FieldAreaWidth / 2;
+        y = FieldTop + FieldAreaHeight / 2;
+        anchor = CellAt{view.panX + std::min(columnsInView(view), width) / 2,
+                        view.panY + std::min(rowsInView(view), height) / 2};
+    }
+    view.zoom = std::clamp(view.zoom + notches, 1, MaxZoom);
+    // A world larger than the view fills it from its top-left corner: the anchor
+    // cell goes back under the pixel. A world that fits is centred, unpanned.
+    view.panX = anchor->x - (x - FieldLeft) / view.zoom;
+    view.panY = anchor->y - (y - FieldTop) / view.zoom;
+    clampPan(view, width, height);
 }
 
 std::optional<CellAt> cellAtPixel(const LabView& view, int width, int height, int px, int py) {

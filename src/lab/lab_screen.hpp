@@ -39,6 +39,7 @@ constexpr int FieldAreaWidth = 416;
 constexpr int FieldAreaHeight = 440;
 constexpr int PanelLeft = 428;
 constexpr int KeyBarTop = 448;
+constexpr int MaxZoom = 32;
 
 // The largest whole zoom at which the world fits the field's area, at least 1.
 int fittingZoom(int width, int height);
@@ -47,6 +48,10 @@ int columnsInView(const LabView& view);
 int rowsInView(const LabView& view);
 // Keeps the pan within the world.
 void clampPan(LabView& view, int width, int height);
+
+// Zooms in (notches > 0) or out by whole steps, keeping the cell under the
+// pixel (x, y) where it is; a pixel off the field zooms about the view's centre.
+void zoomAbout(LabView& view, int width, int height, int notches, int x, int y);
 
 // The cell under a screen pixel, if the pixel shows one.
 struct CellAt {

@@ -269,3 +269,30 @@ TEST(TypedRules, ReadsWhatTheLabShowsAndSaysWhatIsWrong) {
 
 }  // namespace
 }  // namespace morv::lab
+
+namespace morv::lab {
+namespace {
+
+TEST(LabView, TheWheelZoomsAboutTheCellUnderThePointerAndKeepsThePanInTheWorld) {
+    LabView view;
+    view.zoom = fittingZoom(101, 101);
+    ASSERT_EQ(view.zoom, 4) << "the classic field fits the field's area at four pixels a cell";
+    const auto before = cellAtPixel(view, 101, 101, 300, 200);
+    ASSERT_TRUE(before);
+    zoomAbout(view, 101, 101, 4, 300, 200);
+    EXPECT_EQ(view.zoom, 8);
+    const auto after = cellAtPixel(view, 101, 101, 300, 200);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->x, before->x, 1);
+    EXPECT_NEAR(after->y, before->y, 1);
+    EXPECT_GE(view.panX, 0);
+    EXPECT_LE(view.panX + columnsInView(view), 101);
+
+    zoomAbout(view, 101, 101, -100, 300, 200);
+    EXPECT_EQ(view.zoom, 1);
+    EXPECT_EQ(view.panX, 0) << "the whole world in view again";
+    EXPECT_EQ(view.panY, 0);
+}
+
+}  // namespace
+}  // namespace morv::lab
