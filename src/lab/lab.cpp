@@ -1,5 +1,6 @@
 #include "lab/lab.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/pointer.hpp"
 #include "platform/pc/run_time.hpp"
+#include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 
 namespace morv::lab {
@@ -189,6 +191,11 @@ void LabSession::checkTyped() {
                 view_.problem = "a file name, please";
             }
             break;
+        case Asking::RecordName:
+            if (!platform::capture::animationFormatFor(view_.typed)) {
+                view_.problem = "a name ending in .gif or .webp, please";
+            }
+            break;
         case Asking::Quit:
         case Asking::Nothing:
             break;
@@ -225,6 +232,9 @@ void LabSession::takeTyped() {
             break;
         case Asking::OpenName:
             open(typed);
+            break;
+        case Asking::RecordName:
+            startRecording(typed);
             break;
         case Asking::Quit:
         case Asking::Nothing:
@@ -363,6 +373,15 @@ bool LabSession::key(unsigned char character, unsigned char scanCode) {
             asking_ = Asking::OpenName;
             startPrompt("Open: ", view_.pictureName);
             break;
+        case 'g':
+        case 'G':
+            if (recording()) {
+                stopRecording();
+            } else {
+                asking_ = Asking::RecordName;
+                startPrompt("Record to: ", "lab.gif");
+            }
+            break;
         case 'p':
         case 'P':
             view_.palette = view_.palette == Palette::Pc ? Palette::Contrast : Palette::Pc;
@@ -438,6 +457,46 @@ void LabSession::pointerReleased() {
 void LabSession::runOneGeneration() {
     if (state_.step() && view_.pauseOnNotice) {
         view_.running = false;
+    }
+}
+
+bool LabSession::startRecording(const std::string& name) {
+    platform::capture::AnimationOptions options;
+    options.path = name;
+    auto recorder = std::make_unique<platform::capture::AnimationRecorder>(options);
+    const int speed = view_.speed == platform::MaxSpeed ? platform::capture::MaxFramesPerSecond
+                                                         : view_.speed;
+    recorder->setFramesPerSecond(std::clamp(speed, 1, platform::capture::MaxFramesPerSecond));
+    if (!recorder->open()) {
+        say("no recording: " + recorder->why(), true);
+        return false;
+    }
+    recorder_ = std::move(recorder);
+    view_.recordingName = name;
+    say("recording to '" + name + "'");
+    return true;
+}
+
+void LabSession::stopRecording() {
+    if (!recorder_) {
+        return;
+    }
+    const long frames = recorder_->framesWritten();
+    if (frames == 0) {
+        recorder_->abandon();
+        say("nothing was recorded: no generation was shown");
+    } else if (recorder_->finish()) {
+        say("recorded " + std::to_string(frames) + " frames to '" + view_.recordingName + "'");
+    } else {
+        say("the recording failed: " + recorder_->why(), true);
+    }
+    recorder_.reset();
+    view_.recordingName.clear();
+}
+
+void LabSession::recordScreen() {
+    if (recorder_) {
+        recorder_->addScreen(platform::screen::framebuffer.data());
     }
 }
 
@@ -562,8 +621,21 @@ int runLab(const LabOptions& options) {
     bool going = true;
     double due = nowMs();
     std::int64_t framesShown = 0;
-    while (going) {
+    // A recording takes every generation shown, stepped one by one or run.
+    bool anyRecorded = false;
+    std::uint64_t recorded = 0;
+    const auto show = [&] {
         drawLab(session.state(), session.view());
+        if (!session.recording()) {
+            anyRecorded = false;
+        } else if (!anyRecorded || recorded != session.state().generation()) {
+            session.recordScreen();
+            anyRecorded = true;
+            recorded = session.state().generation();
+        }
+    };
+    while (going) {
+        show();
         if (!session.view().running) {
             platform::keyboard::checkBreak();
             if (!platform::keyboard::hasKey() && !platform::pointer::hasEvent()) {
@@ -583,7 +655,7 @@ int runLab(const LabOptions& options) {
                                   static_cast<std::int64_t>(session.state().generation()),
                                   framesShown++ == 0,
                                   {}};
-        drawLab(session.state(), session.view());
+        show();
         platform::finishFrame(frame);
         const int speed = session.view().speed;
         if (speed != platform::MaxSpeed) {
@@ -605,9 +677,11 @@ int runLab(const LabOptions& options) {
         platform::keyboard::checkBreak();
         takeInput(session, going);
     }
+    session.stopRecording();
     platform::setRescueHook({});
     rescued = nullptr;
     platform::RestoreCrtMode();
+    platform::keepScreenAtEnd = false;
     platform::Halt(0);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The lab: one screen for exploring a world, no dialogue. Runs until the user
 // quits; every error is a line on the screen and the lab goes on.
+#include <memory>
 #include <string>
 
 #include "lab/lab_screen.hpp"
+#include "platform/capture/animation.hpp"
 #include "platform/front_ends/start.hpp"
 
 namespace morv::lab {
@@ -42,19 +44,28 @@ class LabSession {
     bool open(const std::string& name);
     bool save(const std::string& name);
 
+    // A GIF (or WebP) of the screen, a frame for every generation shown while it
+    // records; started and stopped with one key.
+    bool startRecording(const std::string& name);
+    void stopRecording();
+    bool recording() const { return recorder_ != nullptr; }
+    // The screen as it is now, when recording.
+    void recordScreen();
+
   private:
     void takeTyped();
     void startPrompt(std::string question, std::string typed = {});
     void checkTyped();
     void say(std::string words, bool error = false);
 
-    enum class Asking { Nothing, Density, SaveName, OpenName, Rules, Quit };
+    enum class Asking { Nothing, Density, SaveName, OpenName, RecordName, Rules, Quit };
     LabState state_;
     LabView view_;
     Asking asking_ = Asking::Nothing;
     bool quit_ = false;
     std::optional<char> brush_;
     std::optional<CellAt> lastCell_;
+    std::unique_ptr<platform::capture::AnimationRecorder> recorder_;
 };
 
 // A rule set typed as the lab shows it, "goods 1-3/3-5/4 bads 1-3/3-5/4

@@ -190,11 +190,13 @@ void drawPanel(const LabState& state, const LabView& view) {
         panelLine(line++, part);
     }
     panelLine(line++, "Speed " + speedInWords(view.speed));
-    panelLine(line++, "World " + std::to_string(state.width()) + " x " +
-                          std::to_string(state.height()) + " fold, zoom " +
-                          std::to_string(view.zoom));
+    panelLine(line++, std::to_string(state.width()) + " x " + std::to_string(state.height()) +
+                          " fold, zoom " + std::to_string(view.zoom));
     const std::string name = view.pictureName.empty() ? "new picture" : view.pictureName;
     panelLine(line++, name + (state.unsaved() ? " (unsaved)" : ""));
+    if (!view.recordingName.empty()) {
+        panelLine(line++, "Recording " + view.recordingName, LightRed);
+    }
     ++line;
     if (const auto& notice = state.notice()) {
         for (const auto& part : wrapped(notice->text, PanelColumns)) {
@@ -211,7 +213,7 @@ void drawPanel(const LabState& state, const LabView& view) {
 constexpr std::string_view KeysFirst =
     "Space run/pause  N step  B back  -/+ speed  R random  C clear  ^Z undo  ^Y redo";
 constexpr std::string_view KeysSecond =
-    "E rules  I insurrection  S save  O open  P palette  Z/X zoom  ? help  Q quit";
+    "E rules  I insurrection  S save  O open  G record  P palette  ? help  Q quit";
 
 void drawKeyBar(const LabView& view) {
     fill(0, KeyBarTop, screen::GraphWidth - 1, screen::GraphHeight - 1, Blue);
@@ -240,7 +242,7 @@ constexpr std::array<std::string_view, 22> HelpLines{
     "E           edit the rules (checked as typed)",
     "I           insurrection on or off",
     "S           save (the name typed)   O   open a picture",
-    "P           the PC's colours or high contrast",
+    "G           record a GIF, and stop   P   PC or high-contrast colours",
     "Z and X     zoom in and out; the arrows pan a zoomed field",
     "W           pause at notices, or run on",
     "? or F1     this help               Q or Esc   quit",

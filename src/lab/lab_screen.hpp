@@ -24,6 +24,7 @@ struct LabView {
     bool helpShown = false;
     Palette palette = Palette::Pc;
     std::string pictureName;  // empty until saved or opened
+    std::string recordingName;  // while a recording runs
     // A line typed inline (density, a file name, rules) with what it asks for.
     std::optional<std::string> prompt;
     std::string typed;

@@ -216,7 +216,7 @@ class WindowFrontEnd final : public FrontEnd {
             return;
         }
         shutDown_ = true;
-        if (keyboard::breakPending() || keyboard::inputEnded()) {
+        if (keyboard::breakPending() || keyboard::inputEnded() || !keepScreenAtEnd) {
             return;
         }
         while (keyboard::hasKey()) {
