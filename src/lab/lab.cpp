@@ -464,8 +464,8 @@ bool LabSession::startRecording(const std::string& name) {
     platform::capture::AnimationOptions options;
     options.path = name;
     auto recorder = std::make_unique<platform::capture::AnimationRecorder>(options);
-    const int speed = view_.speed == platform::MaxSpeed ? platform::capture::MaxFramesPerSecond
-                                                         : view_.speed;
+    const int speed =
+        view_.speed == platform::MaxSpeed ? platform::capture::MaxFramesPerSecond : view_.speed;
     recorder->setFramesPerSecond(std::clamp(speed, 1, platform::capture::MaxFramesPerSecond));
     if (!recorder->open()) {
         say("no recording: " + recorder->why(), true);
@@ -607,6 +607,7 @@ int runLab(const LabOptions& options) {
                                      platform::GraphErrorMsg(platform::GraphResult()));
         platform::Halt(1);
     }
+    platform::screen::graphicsLayout = platform::screen::GraphicsLayout::WholeScreen;
     LabView view;
     view.palette = options.palette;
     view.speed = options.platform.speed;

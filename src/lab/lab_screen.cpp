@@ -29,7 +29,8 @@ constexpr std::uint8_t Yellow = 14;
 constexpr std::uint8_t White = 15;
 
 constexpr int CharWidth = 8;
-constexpr int LineHeight = 16;
+// Lines 20 pixels apart: a terminal of 24 rows gives each one a row of its own.
+constexpr int LineHeight = 20;
 constexpr int PanelColumns = (screen::GraphWidth - PanelLeft) / CharWidth;
 
 // Fills the rectangle, corners included, and takes the texts under it away.
@@ -230,7 +231,7 @@ void drawKeyBar(const LabView& view) {
     text(0, KeyBarTop + LineHeight, KeysSecond, White);
 }
 
-constexpr std::array<std::string_view, 22> HelpLines{
+constexpr std::array<std::string_view, 21> HelpLines{
     "The lab: every key and mouse action",
     "",
     "Space       run or pause",
@@ -251,14 +252,13 @@ constexpr std::array<std::string_view, 22> HelpLines{
     "Middle button   clears         with Shift     military units",
     "",
     "The run pauses when a side dies out or the field repeats.",
-    "",
     "Any key closes this help.",
 };
 
 void drawHelp() {
     constexpr int Columns = 66;
     const int left = (screen::GraphWidth - Columns * CharWidth) / 2;
-    const int top = 40;
+    const int top = 2;
     // The whole screen above the key bar: no text of the panel shows through.
     fill(0, 0, screen::GraphWidth - 1, KeyBarTop - 1, Black);
     for (std::size_t i = 0; i < HelpLines.size(); ++i) {

@@ -23,7 +23,7 @@ struct LabView {
     bool pauseOnNotice = true;
     bool helpShown = false;
     Palette palette = Palette::Pc;
-    std::string pictureName;  // empty until saved or opened
+    std::string pictureName;    // empty until saved or opened
     std::string recordingName;  // while a recording runs
     // A line typed inline (density, a file name, rules) with what it asks for.
     std::optional<std::string> prompt;
@@ -37,9 +37,9 @@ struct LabView {
 constexpr int FieldLeft = 4;
 constexpr int FieldTop = 4;
 constexpr int FieldAreaWidth = 416;
-constexpr int FieldAreaHeight = 440;
+constexpr int FieldAreaHeight = 432;
 constexpr int PanelLeft = 428;
-constexpr int KeyBarTop = 448;
+constexpr int KeyBarTop = 440;
 constexpr int MaxZoom = 32;
 
 // The largest whole zoom at which the world fits the field's area, at least 1.

@@ -14,9 +14,9 @@ WINDOW=$(timeout 20 xdotool search --sync --name '^MORV' | head -n 1) ||
 sleep 0.5
 
 # The classic field at four pixels a cell, centred in the lab's field area:
-# cell (x, y) covers the pixels 10+4x..13+4x by 22+4y..25+4y.
+# cell (x, y) covers the pixels 10+4x..13+4x by 18+4y..21+4y.
 cell_point() {
-    echo $((10 + 4 * $1 + 2)) $((22 + 4 * $2 + 2))
+    echo $((10 + 4 * $1 + 2)) $((18 + 4 * $2 + 2))
 }
 click_at() {  # BUTTON X Y
     read -r px py < <(cell_point "$2" "$3")
@@ -50,7 +50,7 @@ states = {(0, 0, 170): "0", (0, 170, 0): "1", (170, 0, 0): "2", (255, 255, 255):
 out = []
 for x in range(101):
     for y in range(101):
-        px, py = 10 + 4 * x + 2, 22 + 4 * y + 2
+        px, py = 10 + 4 * x + 2, 18 + 4 * y + 2
         i = (py * 640 + px) * 3
         out.append(states.get(tuple(data[i:i + 3]), "?"))
 sys.stdout.write("".join(out))'

@@ -475,8 +475,12 @@ class TerminalFrontEnd final : public FrontEnd {
             presentImage(out, scale);
         } else {
             hideCursor(out);
-            const CellGrid wanted = terminal_picture::composeGraphics(
-                size_.columns, size_.rows, screen::framebuffer, screen::graphTexts);
+            const CellGrid wanted =
+                screen::graphicsLayout == screen::GraphicsLayout::WholeScreen
+                    ? terminal_picture::composeWholeScreen(size_.columns, size_.rows,
+                                                           screen::framebuffer, screen::graphTexts)
+                    : terminal_picture::composeGraphics(size_.columns, size_.rows,
+                                                        screen::framebuffer, screen::graphTexts);
             out += terminal_picture::updateCells(shown_, wanted, depth_, pen_);
             shown_ = wanted;
         }

@@ -382,6 +382,45 @@ CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> fr
     return grid;
 }
 
+CellGrid composeWholeScreen(int columns, int rows, std::span<const std::uint8_t> framebuffer,
+                            std::span<const screen::GraphText> texts) {
+    CellGrid grid(columns, rows);
+    if (columns <= 0 || rows <= 0) {
+        return grid;
+    }
+    const auto at = [&](std::int64_t x, std::int64_t y) {
+        return pixel(framebuffer, static_cast<int>(x), static_cast<int>(y));
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const std::int64_t x =
+                (2 * std::int64_t{column} + 1) * screen::GraphWidth / (2 * columns);
+            const std::int64_t top = (4 * std::int64_t{row} + 1) * screen::GraphHeight / (4 * rows);
+            const std::int64_t bottom =
+                (4 * std::int64_t{row} + 3) * screen::GraphHeight / (4 * rows);
+            grid.at(column, row) = halfBlock(at(x, top), at(x, bottom));
+        }
+    }
+    for (const screen::GraphText& text : texts) {
+        const int column = static_cast<int>(std::int64_t{text.x} * columns / screen::GraphWidth);
+        const int row = static_cast<int>(std::int64_t{(text.y + text.bottom + 1) / 2} * rows /
+                                         screen::GraphHeight);
+        if (row < 0 || row >= rows) {
+            continue;
+        }
+        // The glyphs leave their first pixel row blank: the colour there is the ground.
+        const std::uint8_t ground = at(text.x, text.y);
+        for (std::size_t i = 0; i < text.text.size(); ++i) {
+            const int c = column + static_cast<int>(i);
+            if (c >= 0 && c < columns) {
+                grid.at(c, row) = Cell{codePointFromCp850(static_cast<std::uint8_t>(text.text[i])),
+                                       text.colour, ground};
+            }
+        }
+    }
+    return grid;
+}
+
 CellGrid composeText(int columns, int rows, std::span<const std::uint8_t> textCells, int cursorRow,
                      int& firstRow) {
     CellGrid grid(columns, rows);
