@@ -7,7 +7,9 @@
 
 #include "commands/step_command.hpp"
 #include "lab/lab.hpp"
+#if !defined(__EMSCRIPTEN__)
 #include "platform/host/status_line.hpp"
+#endif
 #include "platform/pc/system.hpp"
 
 namespace morv::commands {
@@ -37,7 +39,11 @@ int runLabCommand(int argc, char** argv) {
             return std::string_view(argv[++i]);
         };
         if (argument == "-h" || argument == "--help") {
+#if defined(__EMSCRIPTEN__)
+            platform::writeStandardError(LabUsage);  // a page has no standard output of its own
+#else
             platform::writeToStandardOutput(LabUsage);
+#endif
             return 0;
         } else if (argument == "--window") {
             options.platform.frontEnd = platform::FrontEndChoice::Window;

@@ -58,11 +58,9 @@ int runProgram(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-#if !defined(__EMSCRIPTEN__)
     if (!arguments.empty() && arguments.front() == "lab") {
         return commands::runLabCommand(argc - 1, argv + 1);
     }
-#endif
     const dialogue::CommandLine commandLine = dialogue::parseCommandLine(arguments);
     switch (commandLine.kind) {
         case dialogue::CommandKind::Step:
