@@ -54,4 +54,17 @@ tmux send-keys -t "$SESSION" q
 wait_for "Unsaved changes. Quit all the same? (y/n)" "Q quits without asking about the unsaved field"
 tmux send-keys -t "$SESSION" y
 wait_for "exit code 0" "the lab did not end with exit code 0"
-echo "ok: the lab is legible and answers its keys in a terminal"
+# Ctrl+C ends the lab, and the field it held goes to the recovery folder.
+tmux kill-session -t "$SESSION"
+tmux new-session -d -s "$SESSION" -x 80 -y 24 \
+    "XDG_STATE_HOME='$WORK/state' '$MORV' lab --terminal; echo \"exit code \$?\"; sleep 30"
+wait_for "MORV lab" "the lab's panel did not show the second time"
+tmux send-keys -t "$SESSION" r Enter
+wait_for "filled at 30 % with seed" "the field was not filled at 30 %"
+tmux send-keys -t "$SESSION" C-c
+wait_for "exit code 255" "Ctrl+C did not end the lab with 255"
+kept=$(find "$WORK/state/morv" -name '*.mor' 2>/dev/null | head -n 1)
+[ -n "$kept" ] || fail "the field was not kept in the recovery folder"
+[ "$(stat -c %s "$kept")" -eq 10211 ] || fail "the kept picture is not a picture file"
+[ "$(head -c 10201 "$kept" | tr -d 0 | wc -c)" -gt 1000 ] || fail "the kept picture is not the filled field"
+echo "ok: the lab is legible and answers its keys in a terminal, and keeps its field at Ctrl+C"
