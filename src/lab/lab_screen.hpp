@@ -38,7 +38,7 @@ constexpr int FieldLeft = 4;
 constexpr int FieldTop = 4;
 constexpr int FieldAreaWidth = 416;
 constexpr int FieldAreaHeight = 432;
-constexpr int PanelLeft = 428;
+constexpr int PanelLeft = 432;  // a whole number of characters from the left
 constexpr int KeyBarTop = 440;
 constexpr int MaxZoom = 32;
 

@@ -401,15 +401,44 @@ CellGrid composeWholeScreen(int columns, int rows, std::span<const std::uint8_t>
             grid.at(column, row) = halfBlock(at(x, top), at(x, bottom));
         }
     }
+    // A text's pixels would show as bars of half blocks: the cells it covers
+    // take the colour under it, and its characters go on the row of its middle.
+    const auto columnOf = [&](int x) {
+        return static_cast<int>(std::int64_t{x} * columns / screen::GraphWidth);
+    };
+    const auto rowOf = [&](int y) {
+        return static_cast<int>(std::int64_t{y} * rows / screen::GraphHeight);
+    };
+    // The ground of a text: the commonest colour of its rectangle other than its own.
+    const auto groundOf = [&](const screen::GraphText& text) {
+        std::array<int, 16> seen{};
+        for (int y = std::max(0, text.y); y <= std::min(screen::GraphHeight - 1, text.bottom);
+             ++y) {
+            for (int x = std::max(0, text.x); x <= std::min(screen::GraphWidth - 1, text.right);
+                 ++x) {
+                ++seen[at(x, y)];
+            }
+        }
+        seen[text.colour & 0x0F] = 0;
+        return static_cast<std::uint8_t>(std::max_element(seen.begin(), seen.end()) - seen.begin());
+    };
     for (const screen::GraphText& text : texts) {
-        const int column = static_cast<int>(std::int64_t{text.x} * columns / screen::GraphWidth);
-        const int row = static_cast<int>(std::int64_t{(text.y + text.bottom + 1) / 2} * rows /
-                                         screen::GraphHeight);
+        const std::uint8_t ground = groundOf(text);
+        for (int row = std::max(0, rowOf(text.y)); row <= std::min(rows - 1, rowOf(text.bottom));
+             ++row) {
+            for (int column = std::max(0, columnOf(text.x));
+                 column <= std::min(columns - 1, columnOf(text.right)); ++column) {
+                grid.at(column, row) = Cell{U' ', 7, ground};
+            }
+        }
+    }
+    for (const screen::GraphText& text : texts) {
+        const int column = columnOf(text.x);
+        const int row = rowOf((text.y + text.bottom + 1) / 2);
         if (row < 0 || row >= rows) {
             continue;
         }
-        // The glyphs leave their first pixel row blank: the colour there is the ground.
-        const std::uint8_t ground = at(text.x, text.y);
+        const std::uint8_t ground = groundOf(text);
         for (std::size_t i = 0; i < text.text.size(); ++i) {
             const int c = column + static_cast<int>(i);
             if (c >= 0 && c < columns) {
