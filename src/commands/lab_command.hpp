@@ -1,5 +1,5 @@
 #pragma once
-// morv lab [--window | --terminal | --headless] [--palette pc|contrast] [--speed N] [PICTURE]
+// morv lab: the lab on the chosen front end, with a picture opened when one is given.
 
 namespace morv::commands {
 
