@@ -52,7 +52,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string page =
         "# SYNOPSIS\n\n%%SYNOPSIS%%\n\n# OPTIONS\n\n%%OPTIONS%%\n\n# SUBCOMMANDS\n\n"
         "%%OPTIONS step%%\n%%OPTIONS chart%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-merge%%\n"
-        "%%OPTIONS sweep-map%%\n";
+        "%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     std::string problem;
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
@@ -67,7 +67,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 
     const std::string withoutSweep =
         "%%SYNOPSIS%%\n%%OPTIONS%%\n%%OPTIONS step%%\n%%OPTIONS chart%%\n"
-        "%%OPTIONS sweep-merge%%\n%%OPTIONS sweep-map%%\n";
+        "%%OPTIONS sweep-merge%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     EXPECT_EQ(filledManual(withoutSweep, problem), "");
     EXPECT_EQ(problem, "the page has no %%OPTIONS sweep%%");
     EXPECT_EQ(filledManual(page + "%%OPTIONS sweep-start%%\n", problem), "");
@@ -77,7 +77,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 TEST(Completion, EveryCommandsOptionsAndValues) {
     const std::string completion = bashCompletion();
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
-                              "sweep-map\"\n"),
+                              "sweep-map lab\"\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_start_options=\"-h --help\"\n"), std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"--partial -h --help\"\n"),
