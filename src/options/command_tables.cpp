@@ -409,12 +409,11 @@ constexpr Option SweepMapOptions[] = {
                "repeatable. The runs of the other rule numbers are counted together."},
     {.name = "--value",
      .value = Value::Text,
-     .placeholder = "outcome|share:OUTCOME|mean:COLUMN",
-     .help = "what a cell shows: its majority outcome, the share of one outcome, or the mean "
-             "of a column",
+     .placeholder = "WHAT",
+     .help = "what a cell shows: outcome (the majority), share:OUTCOME or mean:COLUMN",
      .defaultText = "outcome",
      .words = MapValueWords,
-     .manual = "What a cell shows: *outcome*, the outcome most of its runs reached; "
+     .manual = "What a cell shows (_WHAT_): *outcome*, the outcome most of its runs reached; "
                "*share:*_OUTCOME_, the share of its runs that reached _OUTCOME_ (0 to 1); "
                "*mean:*_COLUMN_, the mean of a numeric column over its runs with a value there. "
                "The last two on a colour scale with its bar."},
