@@ -5,6 +5,7 @@ set -euo pipefail
 MORV=$(realpath "$1")
 SOURCE=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morv-cluster.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
 SKIP_CODE=77
 
 # 16 rule sets, both insurrection choices, three seeds: 96 runs of a few seconds in all.

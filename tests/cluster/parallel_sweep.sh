@@ -2,7 +2,6 @@
 # The README's GNU parallel recipe with local jobs instead of SSH logins: PARTS
 # processes of one worker each, their parts merged to the table of one process.
 source "$(dirname "$0")/cluster_support.bash"
-trap 'rm -rf "$WORK"' EXIT
 
 command -v parallel >/dev/null || skip "GNU parallel is missing (scripts/install-deps installs parallel)"
 parallel --version 2>/dev/null | grep -q 'GNU parallel' || skip "parallel is not GNU parallel"
