@@ -17,7 +17,10 @@ daemons=()
 stop_daemons() {
     local status=$?
     if [ ${#daemons[@]} -gt 0 ]; then
-        scancel --quiet --full --jobname=morv-sweep 2>/dev/null || true
+        # Only on the private cluster, never on a scheduler of the machine's own.
+        if [ "${SLURM_CONF:-}" = "$WORK/slurm.conf" ]; then
+            scancel --quiet --full --jobname=morv-sweep 2>/dev/null || true
+        fi
         # slurmd, then slurmctld, then munged: the reverse of their start.
         local i pid
         for ((i = ${#daemons[@]} - 1; i >= 0; i--)); do
