@@ -8,7 +8,7 @@ parallel --version 2>/dev/null | grep -q 'GNU parallel' || skip "parallel is not
 
 whole_table
 mkdir "$WORK/parts"
-cd "$WORK/parts"
+cd "$WORK/parts" || exit 1
 seq 1 "$PARTS" | parallel --jobs 2 --halt now,fail=1 \
     "$MORV" sweep "${SWEEP[@]}" --jobs 1 --shard {}/"$PARTS" part-{}.csv 2>"$WORK/parallel.log" ||
     fail "a part failed: $(cat "$WORK/parallel.log")"

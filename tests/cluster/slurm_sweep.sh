@@ -123,7 +123,7 @@ whole_table
 
 # The user's job script, as a user submits it; the array and the cores are
 # those of this small machine.
-cd "$WORK/jobs"
+cd "$WORK/jobs" || exit 1
 MORV=$MORV timeout 120 sbatch --wait --quiet --array=1-"$PARTS" --cpus-per-task=1 --time=00:05:00 \
     "$SOURCE/scripts/slurm-sweep.sh" "${SWEEP[@]}" ||
     fail "the job array failed ($?): $(tail -n 3 "$WORK"/jobs/*.log 2>/dev/null)"
