@@ -13,7 +13,6 @@
 #include "display/run_counts.hpp"
 #include "display/world_frame.hpp"
 #include "options/command_tables.hpp"
-#include "persistence/picture_file.hpp"
 #include "persistence/world_file.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
@@ -334,25 +333,6 @@ int stepWorld(const WorldStepPlan& plan) {
         return refuse(problem);
     }
     return code;
-}
-
-void stepClassicWithOwnCounts(const WorldStepPlan& plan) {
-    [[maybe_unused]] const platform::CommandSignals signals;
-    auto picture = std::make_unique<simulation::Picture>();
-    simulation::RuleSet rules;
-    Field empty(simulation::FieldMax + 1, simulation::FieldMax + 1);
-    display::WorldFrameLayout layout;
-    // As the classic run: the statistics first, then the picture.
-    if (!openWorldRecorders(plan, empty, layout)) {
-        platform::Halt(1);
-    }
-    persistence::readPictureFile(plan.input, *picture, rules);
-    Field field = Field::fromPicture(*picture, rules, plan.noInsurrection);
-    runWorld(field, plan, 1, layout);
-    worldRecorders.finish();
-    field.toPicture(*picture);
-    persistence::writePictureFile(plan.output, *picture, field.ruleSet);
-    platform::keyboard::checkBreak();
 }
 
 int newWorld(const NewWorldPlan& plan) {

@@ -30,11 +30,6 @@ struct WorldStepPlan {
 // 73 one that cannot be written, 1 a recording that cannot be made).
 int stepWorld(const WorldStepPlan& plan);
 
-// The classic run of a picture file to a picture file with its statistics and
-// no recording, as the classic step runs it (its reading, writing and errors
-// included), counted by the step itself rather than once more a generation.
-void stepClassicWithOwnCounts(const WorldStepPlan& plan);
-
 // The threads a step of this world takes when none are asked for: one for a
 // field up to 256 x 256, else as many as the process may use.
 int defaultThreads(const simulation::Field& field);

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -165,46 +162,6 @@ TEST_F(WorldCommands, ALargeWorldIsRecordedShrunkToFitAFrame) {
     const int height = static_cast<unsigned char>(gif[8]) | static_cast<unsigned char>(gif[9]) << 8;
     EXPECT_EQ(width, 834);  // every third cell
     EXPECT_EQ(height, 200);
-}
-
-// The program itself, as a recording of the screen needs its platform.
-int step(const std::vector<std::string>& arguments) {
-    std::string command = MORV_BINARY " step";
-    for (const std::string& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    const int status = std::system((command + " 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The classic run's statistics come from the step's own counts when nothing is
-// recorded, and from a count of the pictures when the screen is: the same file.
-TEST_F(WorldCommands, TheClassicStatisticsFromTheStepsCountsAreTheCountedOnes) {
-    auto world = std::make_unique<simulation::World>();
-    simulation::fillRandomField(world->currentPicture, 0.5, 12);
-    writeBytes(file("in.mor"),
-               persistence::pictureFileBytes(
-                   world->currentPicture, simulation::RuleSet{1, 4, 1, 6, 8, 0, -3, -3, -7, -5}));
-    ASSERT_EQ(step({"--generations", "120", "--stats", file("counted.csv"), "--record",
-                    file("run.gif"), file("in.mor"), file("counted.mor")}),
-              0);
-    ASSERT_EQ(step({"--generations", "120", "--stats", file("own.csv"), "--no-insurrection",
-                    file("in.mor"), file("off.mor")}),
-              0);
-    ASSERT_EQ(
-        step({"--generations", "120", "--stats", file("own.csv"), file("in.mor"), file("own.mor")}),
-        0);
-    EXPECT_EQ(readBytes(file("own.csv")), readBytes(file("counted.csv")));
-    EXPECT_EQ(readBytes(file("own.mor")), readBytes(file("counted.mor")));
-    EXPECT_NE(readBytes(file("off.mor")), readBytes(file("own.mor")));
-    // A damaged picture file stops both ways with the classic run-time error.
-    writeBytes(file("short.mor"), "0123");
-    EXPECT_EQ(
-        step({"--generations", "1", "--stats", file("s.csv"), file("short.mor"), file("o.mor")}),
-        201);
-    EXPECT_EQ(step({"--generations", "1", file("short.mor"), file("o.mor")}), 201);
-    const std::string own = readBytes(file("own.csv"));
-    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 2 + 121);
 }
 
 TEST(WorldArguments, SizesAndDensities) {
