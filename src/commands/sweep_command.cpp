@@ -6,7 +6,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/pc/system.hpp"
 #include "simulation/fate.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 
 namespace morv::commands {
 
@@ -212,7 +215,25 @@ RunDescription describeRun(const SweepOptions& options, std::uint64_t run) {
     } else {
         d.startFile = options.startFiles[plan.seedIndex];
     }
+    d.width = options.width;
+    d.height = options.height;
+    d.edges = options.edges;
     return d;
+}
+
+SweepRow runFieldSweepRun(const SweepOptions& options, std::uint64_t run,
+                          std::optional<simulation::Field>& field) {
+    SweepRow row;
+    row.description = describeRun(options, run);
+    const RunDescription& d = row.description;
+    if (!field) {
+        field.emplace(d.width, d.height, d.edges);
+    }
+    simulation::fillRandomWorld(*field, d.density, d.seed, d.goodsShare);
+    field->ruleSet = simulation::storedRuleSet(d.rules);
+    field->insurrectionOff = d.insurrectionOff;
+    row.fate = simulation::followFate(*field, d.generations, options.threads);
+    return row;
 }
 
 SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run, simulation::World& world) {
@@ -316,7 +337,15 @@ int runSweepCommand(int argc, char** argv) {
     jobs.count = options.shard.runsIn(*options.space.runCount());
     jobs.threads = options.jobs;
     jobs.skipped = std::move(done.places);
-    jobs.makeWorker = [&options]() {
+    jobs.makeWorker = [&options]() -> std::function<std::string(std::uint64_t)> {
+        if (!describeRun(options, 0).classicField()) {
+            // A field of its own per worker, made at its first run.
+            auto field = std::make_shared<std::optional<simulation::Field>>();
+            return [&options, field](std::uint64_t place) {
+                return persistence::formatSweepRow(
+                    runFieldSweepRun(options, options.shard.runAt(place), *field));
+            };
+        }
         auto world = std::make_shared<simulation::World>();
         return [&options, world](std::uint64_t place) {
             return persistence::formatSweepRow(

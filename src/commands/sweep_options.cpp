@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <tuple>
 
 #include "commands/command_arguments.hpp"
+#include "commands/world_commands.hpp"
 #include "options/command_tables.hpp"
 #include "options/number.hpp"
 #include "persistence/picture_file.hpp"
@@ -180,6 +182,12 @@ std::string normalCommandLine(const SweepOptions& options) {
         }
     }
     line += " --generations " + std::to_string(options.generations);
+    // The classic field's sweeps keep the record they always had.
+    if (options.width != simulation::FieldMax + 1 || options.height != simulation::FieldMax + 1 ||
+        options.edges != simulation::Edges::Fold) {
+        line += " --size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " --edges " + std::string(simulation::edgesName(options.edges));
+    }
     return line;
 }
 
@@ -289,6 +297,25 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
         options.startFiles.emplace_back(start);
     }
     options.generations = given.number("--generations").value_or(options.generations);
+    if (const auto size = given.value("--size")) {
+        const auto sides = parseWorldSize(*size);
+        if (!sides) {
+            return usage("--size needs WxH, each side a whole number from 8 to 65536, not \"" +
+                         std::string(*size) + "\"");
+        }
+        std::tie(options.width, options.height) = *sides;
+    }
+    options.edges = simulation::defaultEdges(options.width, options.height);
+    if (const auto edges = given.value("--edges")) {
+        options.edges = *simulation::edgesNamed(*edges);  // the table holds the names it knows
+    }
+    options.threads = static_cast<int>(given.number("--threads").value_or(1));
+    const bool classicField = options.width == simulation::FieldMax + 1 &&
+                              options.height == simulation::FieldMax + 1 &&
+                              options.edges == simulation::Edges::Fold;
+    if (!classicField && (given.given("--start") || given.given("--exact"))) {
+        return usage("--start and --exact are for the classic field, not for --size or --edges");
+    }
     options.jobs = static_cast<unsigned>(given.number("--jobs").value_or(0));
     if (const auto value = given.value("--shard")) {
         const auto parts = split(*value, '/');

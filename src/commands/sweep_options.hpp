@@ -11,6 +11,7 @@
 
 #include "options/parser.hpp"
 #include "persistence/sweep_table.hpp"
+#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/rule_space.hpp"
 
@@ -35,6 +36,12 @@ struct SweepOptions {
     std::array<std::string, 6> rangeTexts;
     std::string rulesFile;
     std::uint64_t generations = 1000;
+    // The random fields' size and edges (the classic field unless asked), and
+    // the threads that step each run's field.
+    int width = simulation::FieldMax + 1;
+    int height = simulation::FieldMax + 1;
+    simulation::Edges edges = simulation::Edges::Fold;
+    int threads = 1;
     unsigned jobs = 0;  // 0: one per core
     simulation::Shard shard;
     bool resume = false;

@@ -13,6 +13,7 @@
 #include "options/command_tables.hpp"
 #include "options/number.hpp"
 #include "persistence/picture_file.hpp"
+#include "persistence/world_file.hpp"
 #include "platform/capture/outcome_map.hpp"
 #include "platform/capture/plot_format.hpp"
 #include "platform/host/safe_file.hpp"
@@ -20,6 +21,7 @@
 #include "platform/host/table_files.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 
 namespace morv::commands {
 
@@ -337,6 +339,36 @@ int runSweepMergeCommand(int argc, char** argv) {
     return 0;
 }
 
+namespace {
+
+// A row of a field of another size or edge rule starts from a world image,
+// written as `morv new` would write it.
+int startOfWorldRow(const SweepRow& row, const std::string& picturePath) {
+    const persistence::RunDescription& d = row.description;
+    if (!persistence::isPngName(picturePath)) {
+        say("sweep-start", "run " + std::to_string(d.run) + " is a " + std::to_string(d.width) +
+                               " x " + std::to_string(d.height) + " " +
+                               std::string(simulation::edgesName(d.edges)) +
+                               " world: name its PICTURE .png");
+        return UsageExitCode;
+    }
+    simulation::Field field(d.width, d.height, d.edges);
+    simulation::fillRandomWorld(field, d.density, d.seed, d.goodsShare);
+    field.ruleSet = simulation::storedRuleSet(d.rules);
+    field.insurrectionOff = d.insurrectionOff;
+    persistence::WorldFileProblem problem;
+    if (!persistence::writeWorldFile(picturePath, field, true, problem)) {
+        say("sweep-start", problem.line);
+        return WriteFailureExitCode;
+    }
+    platform::writeToStandardOutput("morv step --generations " +
+                                    std::to_string(row.fate.lastGeneration) + " " + picturePath +
+                                    " END.png\n");
+    return 0;
+}
+
+}  // namespace
+
 int runSweepStartCommand(int argc, char** argv) {
     const auto given = readArguments(options::sweepStartCommand(), argc, argv);
     if (const int* exitCode = std::get_if<int>(&given)) {
@@ -375,6 +407,9 @@ int runSweepStartCommand(int argc, char** argv) {
         return DataExitCode;
     }
     const persistence::RunDescription& d = row.description;
+    if (!d.classicField()) {
+        return startOfWorldRow(row, picturePath);
+    }
     simulation::Picture field{};
     if (d.randomField) {
         (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(

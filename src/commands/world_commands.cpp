@@ -339,7 +339,7 @@ int newWorld(const NewWorldPlan& plan) {
     try {
         Field field(plan.width, plan.height,
                     plan.edges.value_or(simulation::defaultEdges(plan.width, plan.height)));
-        simulation::fillRandomField(field, plan.density, plan.seed);
+        simulation::fillRandomWorld(field, plan.density, plan.seed);
         if (plan.rules) {
             field.ruleSet = *plan.rules;
         }

@@ -373,6 +373,23 @@ constexpr Option SweepOptions[] = {
      .help = "keep the rows already in OUT.csv, run the others",
      .manual = "Keeps the rows already in _OUT_.csv (they must belong to this sweep) and runs "
                "the others. Without it an existing non-empty table is never touched."},
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "random fields of W x H cells, each side 8 to 65536 (default 101x101)",
+     .manual = "Random fields of _W_ x _H_ cells, each side from 8 to 65,536 (default "
+               "*101x101*, the classic field); the table's *size* and *edges* columns record it."},
+    WorldEdges,
+    {.name = "--threads",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "threads for each run's field (default 1)",
+     .least = 1,
+     .most = 1024,
+     .wrongValue = "needs a whole number of threads from 1 to 1024",
+     .manual = "The threads that step each run's field together, 1 to 1024 (default 1): for a "
+               "few large fields, fewer *--jobs* with more threads each. The rows are the same "
+               "for every number."},
 };
 
 constexpr std::string_view ChartColumnWords[] = {"goods",         "bads",         "military_goods",

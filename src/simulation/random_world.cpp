@@ -20,7 +20,7 @@ std::uint64_t fractionLimit(double v) {
 
 }  // namespace
 
-void fillRandomField(Field& field, double density, std::uint64_t seed, double goodShare) {
+void fillRandomWorld(Field& field, double density, std::uint64_t seed, double goodShare) {
     density = unitInterval(density);
     goodShare = unitInterval(goodShare);
     const std::uint64_t occupiedLimit = fractionLimit(density);

@@ -11,7 +11,7 @@ namespace morv::simulation {
 
 // Every cell of the field, x outer 0..width - 1 and y inner 0..height - 1,
 // from one output of SplitMix64(seed) each, as fillRandomField draws a picture's.
-void fillRandomField(Field& field, double density, std::uint64_t seed,
+void fillRandomWorld(Field& field, double density, std::uint64_t seed,
                      double goodShare = DefaultGoodShare);
 
 }  // namespace morv::simulation

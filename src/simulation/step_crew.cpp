@@ -45,8 +45,11 @@ void StepCrew::run(int jobs, const std::function<void(int)>& work) {
         return;
     }
     while (static_cast<int>(helpers_.size()) < jobs - 1) {
+        // A new helper waits for the round after the present one, so that it
+        // takes no part in (nor counts itself out of) one that has ended.
         const int job = static_cast<int>(helpers_.size()) + 1;
-        helpers_.emplace_back([this, job] { serve(job); });
+        const std::uint64_t present = round_.load();
+        helpers_.emplace_back([this, job, present] { serve(job, present); });
     }
     {
         std::lock_guard lock(mutex_);
@@ -63,8 +66,7 @@ void StepCrew::run(int jobs, const std::function<void(int)>& work) {
     }
 }
 
-void StepCrew::serve(int job) {
-    std::uint64_t seen = 0;
+void StepCrew::serve(int job, std::uint64_t seen) {
     for (;;) {
         if (!spinUntil([&] { return round_.load() != seen; })) {
             std::unique_lock lock(mutex_);

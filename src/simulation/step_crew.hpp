@@ -24,7 +24,7 @@ class StepCrew {
     void run(int jobs, const std::function<void(int)>& work);
 
   private:
-    void serve(int job);
+    void serve(int job, std::uint64_t seen);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -516,7 +516,10 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     auto rows = lines(readBytes(file("a.csv")));
     ASSERT_EQ(rows[4], persistence::sweepHeader());
     auto changed = rows;
-    changed[7].replace(changed[7].rfind(','), std::string::npos, ",12345");
+    // The last column before the field's size and edges.
+    const std::size_t size = changed[7].rfind(",101x101,fold");
+    const std::size_t last = changed[7].rfind(',', size - 1);
+    changed[7].replace(last, size - last, ",12345");
     std::string text;
     for (const auto& row : changed) {
         text += row + "\n";

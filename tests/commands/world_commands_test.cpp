@@ -54,7 +54,7 @@ TEST_F(WorldCommands, ANewWorldIsDrawnAsTheRandomFieldOfItsSeed) {
     EXPECT_EQ(image->field.edges(), Edges::Torus);
     EXPECT_TRUE(image->hasRules);
     Field expected(300, 200);
-    simulation::fillRandomField(expected, 0.3, 5);
+    simulation::fillRandomWorld(expected, 0.3, 5);
     EXPECT_TRUE(simulation::sameCells(image->field, expected));
     // Without rules the world says so, and the step refuses it.
     ASSERT_EQ(newWorld({64, 64, Edges::Fold, 0.5, 1, std::nullopt, false, file("bare.png")}), 0);

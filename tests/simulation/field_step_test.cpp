@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "field_fixture.hpp"
 #include "reference_step.hpp"
 #include "simulation/field.hpp"
 #include "simulation/field_state.hpp"
+#include "simulation/step_crew.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -369,6 +373,37 @@ TEST(FieldCells, ChangesAreCheckedAndCounted) {
     field.clear();
     EXPECT_EQ(field.population(), FieldPopulation{});
     EXPECT_EQ(field.cell(3, 4), Empty);
+}
+
+}  // namespace
+}  // namespace morv::simulation::testing
+
+namespace morv::simulation::testing {
+namespace {
+
+// The helper threads run every job of a round once, and the round ends only
+// when all have: with the number of jobs changing from round to round, as a
+// field stepped on different numbers of threads asks.
+TEST(StepCrew, EveryJobOfEveryRoundRunsOnceAndBeforeTheRoundEnds) {
+    StepCrew crew;
+    std::array<std::atomic<int>, 17> runs{};
+    std::array<int, 17> expected{};
+    for (int round = 0; round < 3000 / Scale; ++round) {
+        const int jobs = 1 + (round * 7 + round / 5) % 17;
+        crew.run(jobs, [&](int job) {
+            // Some jobs take longer, so that the others finish first.
+            if (job % 3 != 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(job % 3));
+            }
+            runs[static_cast<std::size_t>(job)].fetch_add(1);
+        });
+        for (int job = 0; job < jobs; ++job) {
+            ++expected[static_cast<std::size_t>(job)];
+        }
+        for (std::size_t job = 0; job < runs.size(); ++job) {
+            ASSERT_EQ(runs[job].load(), expected[job]) << "round " << round << ", job " << job;
+        }
+    }
 }
 
 }  // namespace

@@ -12,13 +12,13 @@ TEST(RandomWorld, AFieldOfTheClassicSizeGetsThePicturesCells) {
         Picture picture;
         fillRandomField(picture, density, 99, 0.3);
         Field field(101, 101);
-        fillRandomField(field, density, 99, 0.3);
+        fillRandomWorld(field, density, 99, 0.3);
         Picture fromField;
         field.toPicture(fromField);
         EXPECT_EQ(fromField.cells, picture.cells) << density;
     }
     Field other(300, 40);
-    fillRandomField(other, 0.5, 7);
+    fillRandomWorld(other, 0.5, 7);
     EXPECT_NEAR(static_cast<double>(other.population().units()) / other.cellCount(), 0.5, 0.02);
     EXPECT_NEAR(static_cast<double>(other.population().goods) / other.population().units(), 0.5,
                 0.03);
