@@ -218,15 +218,19 @@ int runSweepCommand(int argc, char** argv) {
     }
     const SweepOptions& options = std::get<SweepOptions>(parsed);
 
-    const bool existed = platform::fileExists(options.output);
     platform::AppendingFile table;
     std::string problem;
     if (!table.open(options.output, problem)) {
         say("cannot write the table " + problem);
         return WriteFailureExitCode;
     }
+    // One writer a table: what the table holds is looked at only once it is ours.
+    if (!table.lockForWriting()) {
+        say(options.output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     DoneRuns done;
-    if (existed && table.size() > 0) {
+    if (table.size() > 0) {
         if (!options.resume) {
             say(options.output +
                 " already exists: add --resume to go on with it, or name another table");

@@ -14,6 +14,8 @@
 namespace morv::dialogue {
 
 constexpr int DataExitCode = 65;
+// Another process writes the table (EX_TEMPFAIL: try again later).
+constexpr int TableBusyExitCode = 75;
 
 struct SweepOptions {
     simulation::RuleSpace space;

@@ -143,6 +143,11 @@ int runSweepMergeCommand(int argc, char** argv) {
         }
         inputs.push_back(std::move(input));
     }
+    platform::TableLock lock;
+    if (!lock.take(output)) {
+        say("sweep-merge", output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     platform::SafeFile out;
     if (!out.open(output) || !out.write(std::string(persistence::sweepHeader()) + "\n")) {
         sayCannotWrite("sweep-merge", output, out);

@@ -1,6 +1,7 @@
 #include "platform/batch/table_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +20,20 @@ bool fail(std::string& problem, const std::string& path) {
     return false;
 }
 
-}  // namespace
-
-bool fileExists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+// The lock is refused only when another holds it; a file system without
+// locks, or a FIFO, lets the writing go on.
+bool lockExclusively(int descriptor) {
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return errno != EWOULDBLOCK;
+        }
+    }
 }
+
+}  // namespace
 
 bool readWholeFile(const std::string& path, std::string& contents, std::string& problem) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -98,6 +107,24 @@ bool AppendingFile::open(const std::string& path, std::string& problem) {
         return fail(problem, path);
     }
     return true;
+}
+
+bool AppendingFile::lockForWriting() {
+    return lockExclusively(descriptor_);
+}
+
+TableLock::~TableLock() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+bool TableLock::take(const std::string& path) {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return descriptor_ < 0 || lockExclusively(descriptor_);
 }
 
 bool AppendingFile::write(std::string_view text, std::string& problem) {

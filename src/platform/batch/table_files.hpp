@@ -11,8 +11,6 @@
 
 namespace morv::platform {
 
-bool fileExists(const std::string& path);
-
 // The whole file; false with the reason in `problem` when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& contents, std::string& problem);
 
@@ -39,6 +37,23 @@ class LineReader {
     bool failed_ = false;
 };
 
+// The writer's lock on a table that is rewritten whole (by SafeFile): held
+// on the existing file while the new one is made, so that no sweep appends to
+// it meanwhile. Nothing to hold when the file does not exist yet.
+class TableLock {
+  public:
+    TableLock() = default;
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    ~TableLock();
+
+    // False only when another process holds the table's lock.
+    bool take(const std::string& path);
+
+  private:
+    int descriptor_ = -1;
+};
+
 // A file open for appending, created when missing. Each write goes to the
 // operating system at once, so that a process killed afterwards keeps it.
 class AppendingFile {
@@ -49,6 +64,11 @@ class AppendingFile {
     ~AppendingFile();
 
     bool open(const std::string& path, std::string& problem);
+    // Makes this process the table's one writer for as long as the file is
+    // open (an advisory lock, which readers do not wait for). False only when
+    // another process holds it; where the file system has no such locks the
+    // table is written without one.
+    bool lockForWriting();
     bool write(std::string_view text, std::string& problem);
     // Cuts the file to its first `size` bytes.
     bool truncate(std::uint64_t size, std::string& problem);
