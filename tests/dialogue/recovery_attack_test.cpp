@@ -16,7 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/pc/recovery_folder.hpp"
+#include "platform/host/recovery_folder.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/scripted_game.hpp"
