@@ -29,8 +29,9 @@ using simulation::Outcome;
 constexpr int WriteFailureExitCode = 1;
 constexpr int SignalExitBase = 128;
 
+// Names in the text may come from a table: none of their bytes reach the terminal as a command.
 void say(std::string_view text) {
-    platform::writeStandardError(std::string("morv sweep: ") + std::string(text));
+    platform::writeStandardError("morv sweep: " + platform::printable(text));
 }
 
 // The runs of the part already in the table, by their place in the part.
@@ -56,12 +57,18 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
     std::uint64_t lineNumber = 0;
     while (reader.next(line, complete)) {
         ++lineNumber;
+        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (!complete) {
-            done.unfinishedLastLine = true;  // cut off by a hard kill: run again
+            // A row cut off by a hard kill is run again; anything else is no
+            // table of ours, and stays as it is.
+            if (!platform::couldBeCutRow(line)) {
+                say(where + " is unfinished and no part of a row: the table is left as it is");
+                return std::nullopt;
+            }
+            done.unfinishedLastLine = true;
             break;
         }
         done.keepBytes = reader.offset();
-        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (lineNumber == 1) {
             if (line != persistence::sweepHeader()) {
                 say(options.output + " is not a sweep table: its first line is not the header");
@@ -84,6 +91,12 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
             say(where + " holds run " + std::to_string(run) + " a second time");
             return std::nullopt;
         }
+    }
+    if (reader.tooLong()) {
+        say(options.output + " line " + std::to_string(lineNumber + 1) + " is longer than " +
+            std::to_string(platform::MaxLineBytes) +
+            " bytes, which no row is: the table is left as it is");
+        return std::nullopt;
     }
     if (reader.failed()) {
         say("cannot read the table " + options.output);

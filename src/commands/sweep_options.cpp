@@ -82,7 +82,8 @@ SweepProblem data(std::string message) {
 std::optional<SweepProblem> readStartPicture(SweepOptions& options) {
     std::string contents;
     std::string problem;
-    if (!platform::readWholeFile(options.startFile, contents, problem)) {
+    if (!platform::readWholeFile(options.startFile, contents, problem,
+                                 {persistence::PictureFileSize, true, false})) {
         return data("cannot read the start picture " + problem);
     }
     options.startPicture.cells.fill(simulation::Empty);
@@ -316,7 +317,8 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
     if (!rulesFile.empty()) {
         std::string contents;
         std::string problem;
-        if (!platform::readWholeFile(rulesFile, contents, problem)) {
+        if (!platform::readWholeFile(rulesFile, contents, problem,
+                                     {MaxRulesFileBytes, false, false})) {
             return data("cannot read the rules file " + problem);
         }
         auto sets = parseRulesFile(contents);

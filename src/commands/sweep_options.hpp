@@ -16,6 +16,8 @@ namespace morv::commands {
 constexpr int DataExitCode = 65;
 // Another process writes the table (EX_TEMPFAIL: try again later).
 constexpr int TableBusyExitCode = 75;
+// A rules file is read whole: some two million rule sets at most.
+constexpr std::size_t MaxRulesFileBytes = 64u << 20;
 
 struct SweepOptions {
     simulation::RuleSpace space;

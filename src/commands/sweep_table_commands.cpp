@@ -30,8 +30,10 @@ constexpr std::string_view MapUsage =
     "       RULE: good_survival_min, good_survival_max, good_birth_min, good_birth_max,\n"
     "       good_military_need, the same five with bad_, or insurrection (on, off) for --fix";
 
+// Names in the text may come from a table (a start picture's): none of their
+// bytes reach the terminal as a command.
 void say(std::string_view command, std::string_view text) {
-    platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
+    platform::writeStandardError("morv " + std::string(command) + ": " + platform::printable(text));
 }
 
 void sayCannotWrite(std::string_view command, const std::string& name,
@@ -64,7 +66,10 @@ class TableReader {
         std::string line;
         bool complete = false;
         if (!reader_.next(line, complete)) {
-            if (reader_.failed()) {
+            if (reader_.tooLong()) {
+                problem = path_ + " line " + std::to_string(line_ + 1) + " is longer than " +
+                          std::to_string(platform::MaxLineBytes) + " bytes, which no row is";
+            } else if (reader_.failed()) {
                 problem = "cannot read " + path_;
             }
             return false;
@@ -229,7 +234,10 @@ int runSweepStartCommand(int argc, char** argv) {
         simulation::fillRandomField(field, d.density, d.seed, d.goodsShare);
     } else {
         std::string bytes;
-        if (!platform::readWholeFile(d.startFile, bytes, problem)) {
+        // The table names the file: only a regular one is read, and no more of
+        // it than a picture holds.
+        if (!platform::readWholeFile(d.startFile, bytes, problem,
+                                     {persistence::PictureFileSize, true, true})) {
             say("sweep-start", "cannot read the start picture " + problem);
             return DataExitCode;
         }

@@ -3,8 +3,10 @@
 // without bound, and the line ends other systems write.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,6 +120,151 @@ TEST_F(SweepAttack, TwoSweepsStartedTogetherWriteOneTable) {
             << "attempt " << attempt << ": " << readBytes(file("e1")) << readBytes(file("e2"));
         EXPECT_EQ(readBytes(file(name)), table) << "attempt " << attempt;
     }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// The program under a memory limit far below what reading a hostile input
+// whole takes, its time bounded too: a FIFO that is waited for ends as 142.
+testing::ProgramRun bounded(const ScratchDirectory& scratch,
+                            const std::vector<std::string>& arguments) {
+    std::string command = "ulimit -v 1000000; exec " + shellQuoted(MORV_BINARY);
+    for (const auto& argument : arguments) {
+        command += " " + shellQuoted(argument);
+    }
+    return runProgram("/bin/sh", {"-c", command}, "", scratch.path().string(), {}, 20);
+}
+
+TEST_F(SweepAttack, AHostileStartColumnIsReadAsDataOnly) {
+    writeBytes(file("start.mor"), std::string(10201, '0') + std::string(10, '\x01'));
+    ASSERT_EQ(
+        morv({"sweep", "--start",         "start.mor", "--good-survival", "2:3", "--good-birth",
+              "3",     "--good-military", "3",         "--bad-survival",  "2:3", "--bad-birth",
+              "3",     "--bad-military",  "3",         "--insurrection",  "on",  "--generations",
+              "10",    "table.csv"})
+            .exitCode,
+        0);
+    const auto rows = linesOf(readBytes(file("table.csv")));
+    ASSERT_EQ(rows.size(), 2u);
+    auto row = persistence::parseSweepRow(rows[1]);
+    ASSERT_TRUE(row.has_value());
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(file("folder"));
+
+    struct Case {
+        const char* what;
+        std::string start;
+        std::string words;  // in the one line on standard error
+    };
+    const std::string Hostile =
+        "\x1b]0;owned\a\x1b[2J\x9b"
+        "31m";
+    const std::vector<Case> cases = {
+        {"an endless device", "/dev/zero", "/dev/zero: not a regular file"},
+        {"a FIFO", file("fifo"), file("fifo") + ": not a regular file"},
+        {"a folder", file("folder"), file("folder") + ": not a regular file"},
+        {"a name that commands the terminal", Hostile,
+         "\\x1B]0;owned\\x07\\x1B[2J\\x9B31m: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        row->description.startFile = c.start;
+        writeBytes(file("hostile.csv"), rows[0] + "\n" + persistence::formatSweepRow(*row));
+        const auto run = bounded(scratch, {"sweep-start", "hostile.csv", "0", "out.mor"});
+        EXPECT_EQ(run.exitCode, 65) << c.what << ": " << run.errors;
+        EXPECT_EQ(linesOf(run.errors).size(), 1u) << c.what << ": " << run.errors;
+        EXPECT_THAT(run.errors, HasSubstr(c.words)) << c.what;
+        EXPECT_EQ(run.errors.find_first_of("\x1b\a\r"), std::string::npos) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file("out.mor"))) << c.what;
+    }
+    // The same table with the real picture still works.
+    row->description.startFile = "start.mor";
+    writeBytes(file("good.csv"), rows[0] + "\n" + persistence::formatSweepRow(*row));
+    const auto good = bounded(scratch, {"sweep-start", "good.csv", "0", "out.mor"});
+    EXPECT_EQ(good.exitCode, 0) << good.errors;
+    EXPECT_EQ(readBytes(file("out.mor")).substr(0, 10201), std::string(10201, '0'));
+}
+
+TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
+    ASSERT_EQ(morv(with(SmallSweep, {"done.csv"})).exitCode, 0);
+    const std::string table = readBytes(file("done.csv"));
+    const auto rows = linesOf(table);
+    // A line of 300 MB in the middle of a table, and after its end.
+    const std::string huge(300u << 20, '7');
+    writeBytes(file("long.csv"), rows[0] + "\n" + rows[1] + "\n" + huge + "\n" + rows[2] + "\n");
+    writeBytes(file("tail.csv"), table + huge);
+    const std::string tail = readBytes(file("tail.csv"));
+    const std::string longLine = "long.csv line 3 is longer than 65536 bytes, which no row is";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {"merge", {"sweep-merge", "out.csv", "long.csv"}, "morv sweep-merge: " + longLine},
+        {"map",
+         {"sweep-map", "long.csv", "map.svg", "--x", "good_survival_max", "--y",
+          "bad_survival_max"},
+         "morv sweep-map: " + longLine},
+        {"start", {"sweep-start", "long.csv", "5", "out.mor"}, "morv sweep-start: " + longLine},
+        {"resume with an endless last line", with(SmallSweep, {"--resume", "tail.csv"}),
+         "morv sweep: tail.csv line 98 is longer than 65536 bytes, which no row is: the table "
+         "is left as it is"},
+        {"rules from an endless device",
+         {"sweep", "--rules-file", "/dev/zero", "r.csv"},
+         "morv sweep: cannot read the rules file /dev/zero: larger than 67108864 bytes"},
+        {"a start picture from an endless device",
+         {"sweep", "--start", "/dev/zero", "s.csv"},
+         "/dev/zero is not a picture file"},
+    };
+    for (const Case& c : cases) {
+        const auto run = bounded(scratch, c.arguments);
+        EXPECT_EQ(run.exitCode, 65) << c.what << ": " << run.errors;
+        EXPECT_THAT(run.errors, HasSubstr(c.words)) << c.what;
+        EXPECT_EQ(linesOf(run.errors).size(), 1u) << c.what << ": " << run.errors;
+    }
+    EXPECT_EQ(readBytes(file("tail.csv")), tail) << "the table to resume was touched";
+    EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
+
+    // An unfinished last line that is no part of a row stays too.
+    writeBytes(file("binary.csv"), table + "12,\x01\x02");
+    const auto binary = bounded(scratch, with(SmallSweep, {"--resume", "binary.csv"}));
+    EXPECT_EQ(binary.exitCode, 65) << binary.errors;
+    EXPECT_THAT(binary.errors, HasSubstr("binary.csv line 98 is unfinished and no part of a row"));
+    EXPECT_EQ(readBytes(file("binary.csv")), table + "12,\x01\x02");
+    // A row cut off by a hard kill is still run again.
+    writeBytes(file("cut.csv"), table.substr(0, table.size() - 20));
+    const auto cut = bounded(scratch, with(SmallSweep, {"--resume", "cut.csv"}));
+    EXPECT_EQ(cut.exitCode, 0) << cut.errors;
+    EXPECT_EQ(readBytes(file("cut.csv")), table);
+}
+
+TEST_F(SweepAttack, TablesWithCrLfLineEndsAndAByteOrderMarkAreRead) {
+    ASSERT_EQ(morv(with(SmallSweep, {"done.csv"})).exitCode, 0);
+    const std::string table = readBytes(file("done.csv"));
+    std::string windows = "\xEF\xBB\xBF";
+    for (const auto& line : linesOf(table)) {
+        windows += line + "\r\n";
+    }
+    writeBytes(file("windows.csv"), windows);
+    const auto merge = morv({"sweep-merge", "merged.csv", "windows.csv"});
+    EXPECT_EQ(merge.exitCode, 0) << merge.errors;
+    EXPECT_EQ(readBytes(file("merged.csv")), table);
+    const auto map = morv({"sweep-map", "windows.csv", "map.svg", "--x", "good_survival_max", "--y",
+                           "bad_survival_max"});
+    EXPECT_EQ(map.exitCode, 0) << map.errors;
+    const auto start = morv({"sweep-start", "windows.csv", "95", "start.mor"});
+    EXPECT_EQ(start.exitCode, 0) << start.errors;
+    const auto resume = morv(with(SmallSweep, {"--resume", "windows.csv"}));
+    EXPECT_EQ(resume.exitCode, 0) << resume.errors;
+    EXPECT_EQ(readBytes(file("windows.csv")), windows) << "a complete table gains nothing";
 }
 
 }  // namespace
