@@ -20,6 +20,9 @@ using simulation::TypedRules;
 constexpr int LowestTypedValue = -48;
 constexpr int HighestTypedValue = 207;
 constexpr unsigned MostJobs = 4096;
+// What a worker may hold at most: its field, its rules and the hashes of its
+// repeat window (some 8 MB resident), with room to spare.
+constexpr std::uint64_t WorkerBytes = std::uint64_t{16} << 20;
 // A run keeps a hash of every field it has seen, about 40 bytes a generation:
 // a million keep a worker under 50 MB.
 constexpr std::uint64_t MostGenerations = 1'000'000;
@@ -337,6 +340,12 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
     }
     if (options.jobs == 0) {
         options.jobs = platform::usableCores();
+    }
+    if (const std::uint64_t memory = platform::physicalMemoryBytes();
+        memory > 0 && options.jobs > std::max<std::uint64_t>(1, memory / WorkerBytes)) {
+        return usage("--jobs " + std::to_string(options.jobs) + ": this machine holds at most " +
+                     std::to_string(std::max<std::uint64_t>(1, memory / WorkerBytes)) +
+                     " workers (16 MB each)");
     }
     return options;
 }

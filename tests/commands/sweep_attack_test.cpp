@@ -246,6 +246,19 @@ TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
     EXPECT_EQ(readBytes(file("cut.csv")), table);
 }
 
+TEST_F(SweepAttack, NoMoreWorkersThanTheMachineHolds) {
+    const std::uint64_t memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                 static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (memory / (16u << 20) >= 4096) {
+        GTEST_SKIP() << "this machine holds 4096 workers";
+    }
+    const auto run = morv(with(SmallSweep, {"--jobs", "4096", "many.csv"}));
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_THAT(run.errors, HasSubstr("morv sweep: --jobs 4096: this machine holds at most " +
+                                      std::to_string(memory / (16u << 20)) + " workers"));
+    EXPECT_FALSE(std::filesystem::exists(file("many.csv")));
+}
+
 TEST_F(SweepAttack, TablesWithCrLfLineEndsAndAByteOrderMarkAreRead) {
     ASSERT_EQ(morv(with(SmallSweep, {"done.csv"})).exitCode, 0);
     const std::string table = readBytes(file("done.csv"));

@@ -1,6 +1,7 @@
 #pragma once
 // What the batch commands need of the terminal and the machine: a status line
 // redrawn in place on a terminal, plain lines otherwise, and the cores to use.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ bool standardErrorIsTerminal();
 int standardErrorColumns();
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned usableCores();
+// The machine's memory in bytes, 0 when it cannot be asked.
+std::uint64_t physicalMemoryBytes();
 
 // Text for a terminal that may come from a file or a table (a name, a line):
 // control characters (C0, DEL, C1) and bytes that are no UTF-8 shown as \xNN
