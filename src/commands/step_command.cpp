@@ -139,7 +139,8 @@ struct StepRecorders {
     void finish() {
         if (animation && !animation->finish()) {
             platform::writeStandardError("morv: the recording " + animation->options().path +
-                                         " could not be written: " + animation->why());
+                                         " could not be written: " + animation->why() +
+                                         animation->keptNote());
         }
         if (stats && !stats->finish()) {
             const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
@@ -190,8 +191,9 @@ void drawRunScreen(const simulation::World& world) {
     display::drawRunLegend();
 }
 
-void recordFrame() {
-    recorders.animation->addScreen(platform::screen::framebuffer.data());
+void recordFrame(std::uint64_t generation) {
+    recorders.animation->addScreen(platform::screen::framebuffer.data(),
+                                   static_cast<std::int64_t>(generation));
 }
 
 void runGenerations(simulation::World& world, const StepArguments& arguments) {
@@ -202,7 +204,7 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
     }
     if (recording) {
         drawRunScreen(world);
-        recordFrame();
+        recordFrame(0);
     }
     for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
         platform::GenerationCounts counts;
@@ -221,7 +223,7 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
         // Every Kth generation, and the last, which OUT holds.
         if (recording &&
             (generation % arguments.every == 0 || generation == arguments.generations)) {
-            recordFrame();
+            recordFrame(generation);
         }
         platform::keyboard::checkBreak();
     }

@@ -48,7 +48,7 @@ bool AnimationRecorder::open() {
         out_.fail("not a .gif or .webp name");
         return false;
     }
-    if (!out_.open(options_.path)) {
+    if (!out_.openProgressive(options_.path)) {
         return false;
     }
     std::string whyNot;
@@ -65,7 +65,7 @@ bool AnimationRecorder::open() {
     return !out_.failed();
 }
 
-void AnimationRecorder::addScreen(const std::uint8_t* screen) {
+void AnimationRecorder::addScreen(const std::uint8_t* screen, std::int64_t generation) {
     // After a failure (a full disk) the run goes on; the end reports it.
     if (!encoder_ || finished_ || out_.failed()) {
         return;
@@ -75,8 +75,28 @@ void AnimationRecorder::addScreen(const std::uint8_t* screen) {
     const long rate = options_.framesPerSecond;
     const long startMs = frames_ * 1000 / rate;
     const long endMs = (frames_ + 1) * 1000 / rate;
-    encoder_->addFrame(frame_, static_cast<int>(endMs - startMs));
+    const int durationMs = static_cast<int>(endMs - startMs);
     ++frames_;
+    if (!pending_.empty() && frame_ == pending_) {
+        pendingMs_ += durationMs;
+        pendingGeneration_ = generation;
+        return;
+    }
+    writePending();
+    pending_.swap(frame_);
+    pendingMs_ = durationMs;
+    pendingGeneration_ = generation;
+}
+
+void AnimationRecorder::writePending() {
+    if (pending_.empty() || out_.failed()) {
+        return;
+    }
+    encoder_->addFrame(pending_, pendingMs_);
+    out_.flush();
+    if (!out_.failed()) {
+        writtenGeneration_ = pendingGeneration_;
+    }
 }
 
 bool AnimationRecorder::finish() {
@@ -85,10 +105,20 @@ bool AnimationRecorder::finish() {
     }
     finished_ = true;
     if (encoder_) {
+        writePending();
         encoder_->finish();
         encoder_.reset();
     }
     return out_.commit();
+}
+
+std::string AnimationRecorder::keptNote() const {
+    if (out_.keptPart().empty()) {
+        return {};
+    }
+    return "; " + out_.keptPart() + " holds it" +
+           (writtenGeneration_ >= 0 ? " up to generation " + std::to_string(writtenGeneration_)
+                                    : std::string());
 }
 
 void AnimationRecorder::abandon() {
