@@ -199,6 +199,10 @@ TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
     const std::string huge(300u << 20, '7');
     writeBytes(file("long.csv"), rows[0] + "\n" + rows[1] + "\n" + huge + "\n" + rows[2] + "\n");
     writeBytes(file("tail.csv"), table + huge);
+    writeBytes(file("stats.csv"),
+               "# rules: none\ngeneration,goods,bads,military_goods,"
+               "military_bads,battle_sites,strength_bonus,cells_changed\n" +
+                   huge + "\n");
     const std::string tail = readBytes(file("tail.csv"));
     const std::string longLine = "long.csv line 3 is longer than 65536 bytes, which no row is";
 
@@ -217,6 +221,9 @@ TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
         {"resume with an endless last line", with(SmallSweep, {"--resume", "tail.csv"}),
          "morv sweep: tail.csv line 98 is longer than 65536 bytes, which no row is: the table "
          "is left as it is"},
+        {"a chart",
+         {"chart", "stats.csv", "chart.png"},
+         "morv: stats.csv line 3: longer than 65536 bytes, which no line of statistics is"},
         {"rules from an endless device",
          {"sweep", "--rules-file", "/dev/zero", "r.csv"},
          "morv sweep: cannot read the rules file /dev/zero: larger than 67108864 bytes"},
