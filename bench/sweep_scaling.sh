@@ -16,11 +16,24 @@ trap 'rm -rf "$work"' EXIT
 
 seconds() { date +%s.%N; }
 rate() { echo "scale=1; $1 / ($3 - $2)" | bc; }
-# The generations a table's runs went through: last_generation, the ninth column
-# from the end (counted from the end, a quoted start name with commas does not matter).
-generations() { awk -F, 'NR > 1 { n += $(NF - 8) } END { printf "%d", n }' "$@"; }
+# The generations a table's runs went through: the column last_generation, found by its
+# name in the header (the start column of a random field holds no comma or quote).
+generations() {
+    awk -F, '/^#/ { next } !h { for (i = 1; i <= NF; i++) if ($i == "last_generation") c = i; h = 1; next }
+        { n += $c } END { printf "%d", n }' "$@"
+}
 
-runs=$("$morv" sweep "${options[@]}" --generations 0 "$work/count.csv" 2>&1 | sed -n 's/^morv sweep: \([0-9]*\) runs.*/\1/p')
+# The runs counted by a sweep of no generations (an option is given once: the options'
+# --generations left out).
+count_options=()
+for ((i = 0; i < ${#options[@]}; i++)); do
+    if [[ ${options[i]} == --generations ]]; then
+        i=$((i + 1))
+    elif [[ ${options[i]} != --generations=* ]]; then
+        count_options+=("${options[i]}")
+    fi
+done
+runs=$("$morv" sweep "${count_options[@]}" --generations 0 "$work/count.csv" 2>&1 | sed -n 's/^morv sweep: \([0-9]*\) runs.*/\1/p')
 one_runs=$(( (runs + 7) / 8 ))
 
 start=$(seconds)

@@ -30,6 +30,15 @@ void writePictureFile(const std::string& name, const simulation::Picture& p,
                       const simulation::RuleSet& rules);
 void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
 
+// The same on the process's standard output or from its standard input, the
+// bytes as they are.
+void writePictureToStandardOutput(const simulation::Picture& p, const simulation::RuleSet& rules);
+void readPictureFromStandardInput(simulation::Picture& p, simulation::RuleSet& rules);
+
+// Ends the program with the error stop that writePictureFile would give at the
+// end when the file's folder is missing or takes no file; the file is not touched.
+void checkPictureFileWritable(const std::string& name);
+
 // The whole file for p and the rule set, as writePictureFile writes it.
 std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules);
 
@@ -43,6 +52,12 @@ std::optional<std::string> keepForRecovery(const simulation::Picture& p,
 // byte that is not a cell state (the end of a short file counts as one), or
 // nothing when the whole field was read.
 std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p);
+
+// A whole picture file's bytes to the field and the rule set, without stopping
+// the program: false with the reason in words when a byte is no cell state.
+// Rule characters past the end read as byte 26, as a short file reads.
+bool pictureFromBytes(const std::string& name, std::string_view bytes, simulation::Picture& p,
+                      simulation::RuleSet& rules, std::string& why);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).

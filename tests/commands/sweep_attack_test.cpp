@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -131,6 +132,30 @@ std::vector<std::string> linesOf(const std::string& text) {
     return result;
 }
 
+// A table as the record and header before its rows, and the rows.
+struct TableParts {
+    std::string preamble;  // the comment lines and the header, each with its line end
+    std::vector<std::string> rows;
+};
+
+TableParts partsOf(const std::string& table) {
+    TableParts parts;
+    bool header = false;
+    for (const std::string& line : linesOf(table)) {
+        if (header) {
+            parts.rows.push_back(line);
+        } else {
+            parts.preamble += line + "\n";
+            header = line == persistence::sweepHeader();
+        }
+    }
+    return parts;
+}
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 // The program under a memory limit far below what reading a hostile input
 // whole takes, its time bounded too: a FIFO that is waited for ends as 142.
 testing::ProgramRun bounded(const ScratchDirectory& scratch,
@@ -151,9 +176,9 @@ TEST_F(SweepAttack, AHostileStartColumnIsReadAsDataOnly) {
               "10",    "table.csv"})
             .exitCode,
         0);
-    const auto rows = linesOf(readBytes(file("table.csv")));
-    ASSERT_EQ(rows.size(), 2u);
-    auto row = persistence::parseSweepRow(rows[1]);
+    const TableParts table = partsOf(readBytes(file("table.csv")));
+    ASSERT_EQ(table.rows.size(), 1u);
+    auto row = persistence::parseSweepRow(table.rows[0]);
     ASSERT_TRUE(row.has_value());
     ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(file("folder"));
@@ -175,7 +200,7 @@ TEST_F(SweepAttack, AHostileStartColumnIsReadAsDataOnly) {
     };
     for (const Case& c : cases) {
         row->description.startFile = c.start;
-        writeBytes(file("hostile.csv"), rows[0] + "\n" + persistence::formatSweepRow(*row));
+        writeBytes(file("hostile.csv"), table.preamble + persistence::formatSweepRow(*row));
         const auto run = bounded(scratch, {"sweep-start", "hostile.csv", "0", "out.mor"});
         EXPECT_EQ(run.exitCode, 65) << c.what << ": " << run.errors;
         EXPECT_EQ(linesOf(run.errors).size(), 1u) << c.what << ": " << run.errors;
@@ -185,7 +210,7 @@ TEST_F(SweepAttack, AHostileStartColumnIsReadAsDataOnly) {
     }
     // The same table with the real picture still works.
     row->description.startFile = "start.mor";
-    writeBytes(file("good.csv"), rows[0] + "\n" + persistence::formatSweepRow(*row));
+    writeBytes(file("good.csv"), table.preamble + persistence::formatSweepRow(*row));
     const auto good = bounded(scratch, {"sweep-start", "good.csv", "0", "out.mor"});
     EXPECT_EQ(good.exitCode, 0) << good.errors;
     EXPECT_EQ(readBytes(file("out.mor")).substr(0, 10201), std::string(10201, '0'));
@@ -194,17 +219,21 @@ TEST_F(SweepAttack, AHostileStartColumnIsReadAsDataOnly) {
 TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
     ASSERT_EQ(morv(with(SmallSweep, {"done.csv"})).exitCode, 0);
     const std::string table = readBytes(file("done.csv"));
-    const auto rows = linesOf(table);
+    const TableParts parts = partsOf(table);
     // A line of 300 MB in the middle of a table, and after its end.
     const std::string huge(300u << 20, '7');
-    writeBytes(file("long.csv"), rows[0] + "\n" + rows[1] + "\n" + huge + "\n" + rows[2] + "\n");
+    writeBytes(file("long.csv"),
+               parts.preamble + parts.rows[0] + "\n" + huge + "\n" + parts.rows[1] + "\n");
+    const std::string longAt = std::to_string(lineCount(parts.preamble) + 2);
+    const std::string tailAt = std::to_string(lineCount(table) + 1);
     writeBytes(file("tail.csv"), table + huge);
     writeBytes(file("stats.csv"),
                "# rules: none\ngeneration,goods,bads,military_goods,"
                "military_bads,battle_sites,strength_bonus,cells_changed\n" +
                    huge + "\n");
     const std::string tail = readBytes(file("tail.csv"));
-    const std::string longLine = "long.csv line 3 is longer than 65536 bytes, which no row is";
+    const std::string longLine =
+        "long.csv line " + longAt + " is longer than 65536 bytes, which no row is";
 
     struct Case {
         const char* what;
@@ -219,8 +248,8 @@ TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
          "morv sweep-map: " + longLine},
         {"start", {"sweep-start", "long.csv", "5", "out.mor"}, "morv sweep-start: " + longLine},
         {"resume with an endless last line", with(SmallSweep, {"--resume", "tail.csv"}),
-         "morv sweep: tail.csv line 98 is longer than 65536 bytes, which no row is: the table "
-         "is left as it is"},
+         "morv sweep: tail.csv line " + tailAt +
+             " is longer than 65536 bytes, which no row is: the table is left as it is"},
         {"a chart",
          {"chart", "stats.csv", "chart.png"},
          "morv: stats.csv line 3: longer than 65536 bytes, which no line of statistics is"},
@@ -244,7 +273,8 @@ TEST_F(SweepAttack, InputsWithoutBoundAreRefusedNamingTheLine) {
     writeBytes(file("binary.csv"), table + "12,\x01\x02");
     const auto binary = bounded(scratch, with(SmallSweep, {"--resume", "binary.csv"}));
     EXPECT_EQ(binary.exitCode, 65) << binary.errors;
-    EXPECT_THAT(binary.errors, HasSubstr("binary.csv line 98 is unfinished and no part of a row"));
+    EXPECT_THAT(binary.errors,
+                HasSubstr("binary.csv line " + tailAt + " is unfinished and no part of a row"));
     EXPECT_EQ(readBytes(file("binary.csv")), table + "12,\x01\x02");
     // A row cut off by a hard kill is still run again.
     writeBytes(file("cut.csv"), table.substr(0, table.size() - 20));
