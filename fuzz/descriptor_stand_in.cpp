@@ -1,5 +1,5 @@
-// The descriptor writes of the table files, which the table reader's target
-// never makes: nothing to write in a fuzz run.
+// The descriptor writes of the table and text files, which the targets that
+// read never make: nothing to write in a fuzz run.
 #include "platform/host/descriptor_output.hpp"
 
 namespace morv::platform {
