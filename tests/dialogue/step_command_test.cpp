@@ -10,6 +10,7 @@
 
 #include "persistence/picture_file.hpp"
 #include "simulation/picture.hpp"
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::dialogue {
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--record is given more than once"},
         WrongStep{{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN", "OUT"},
                   "--stats is given more than once"},
-        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
+        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}),
+    [](const auto& info) { return morv::testing::argumentsName(info.param.arguments); });
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));
