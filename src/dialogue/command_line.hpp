@@ -45,6 +45,7 @@ constexpr std::string_view Usage =
     "       morv sweep-start TABLE.csv RUN PICTURE\n"
     "       morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE\n"
     "            [--fix RULE=VALUE]...\n"
+    "       morv rules [NAME|RULES]\n"
     "       morv -h | --help | --version\n";
 
 // One of the recording options at arguments[i] (taking its value, which moves

@@ -83,6 +83,8 @@ constexpr std::string_view HelpText =
     "    --x RULE, --y RULE  the rule numbers across and up, by their column names\n"
     "                     (good_birth_max and the like)\n"
     "    --fix RULE=VALUE  only the rows with that value (insurrection=on or off too)\n"
+    "  rules              list the named rule sets, or explain one: a NAME or RULES\n"
+    "                     such as \"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\"\n"
     "\n"
     "Keys:\n"
     "  title screen       Enter starts the game\n"

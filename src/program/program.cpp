@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/chart_command.hpp"
+#include "commands/rules_command.hpp"
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
 #include "commands/sweep_table_commands.hpp"
@@ -56,6 +57,10 @@ int runProgram(int argc, char** argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
+    }
+    // The rule sets need no platform and no options of the game.
+    if (!arguments.empty() && arguments.front() == "rules") {
+        return commands::runRulesCommand(argc - 1, argv + 1);
     }
     const dialogue::CommandLine commandLine = dialogue::parseCommandLine(arguments);
     switch (commandLine.kind) {

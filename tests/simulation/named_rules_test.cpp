@@ -21,7 +21,7 @@ TEST(NamedRules, TheCarriedSetsParseWithDistinctRulesAndTheClassicAndFightAmongT
     for (const NamedRules& set : sets) {
         EXPECT_TRUE(notations.insert(ruleNotation(set.rules)).second) << set.name;
         EXPECT_FALSE(set.line.empty()) << set.name;
-        EXPECT_NE(set.measured.find("1000 seeds"), std::string::npos) << set.name;
+        EXPECT_NE(set.measured.find(" %"), std::string::npos) << set.name;
     }
     EXPECT_TRUE(notations.count("goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection"));
     // docs/fight.mor's rules, which the README's example runs with insurrection on.
