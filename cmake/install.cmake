@@ -59,10 +59,12 @@ install(FILES data/icons/morv-256.png
 install(FILES data/icons/morv.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/morv.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME morv)
-install(FILES README.md docs/rules.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+install(FILES README.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The rules' guide with its pictures, which it names as rules/NAME.
-install(DIRECTORY docs/rules DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's guides, where the README's links find them.
+install(FILES docs/player.md docs/rules.md docs/tools.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The rules' guide's pictures, which it names as rules/NAME.
+install(DIRECTORY docs/rules DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # For the package only: lintian's notes make no sense in a /usr/local install.
 install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME morv COMPONENT debian EXCLUDE_FROM_ALL)
