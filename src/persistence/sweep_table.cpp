@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "simulation/rule_notation.hpp"
+
 namespace morv::persistence {
 
 namespace {
@@ -17,8 +19,14 @@ constexpr std::string_view Header =
     "good_military_need,bad_survival_min,bad_survival_max,bad_birth_min,bad_birth_max,"
     "bad_military_need,start,seed,density,goods_share,generations,outcome,period,"
     "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
-    "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads";
-constexpr std::size_t ColumnCount = 29;
+    "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads,rules";
+constexpr std::size_t ColumnCount = 30;
+// The last column: the rule set and the switch of the columns before, in their notation.
+constexpr std::size_t RulesColumn = ColumnCount - 1;
+
+std::string notationOf(const RunDescription& d) {
+    return simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
+}
 
 void appendNumber(std::string& line, auto value) {
     std::array<char, 32> text{};
@@ -150,6 +158,8 @@ std::string formatSweepRow(const SweepRow& row) {
     }
     appendPopulation(line, f.final);
     appendPopulation(line, f.peak);
+    line += ',';
+    line += notationOf(d);
     line += '\n';
     return line;
 }
@@ -192,6 +202,10 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
         return std::nullopt;
     }
     f.outcome = *outcome;
+    // Written from the rule columns, so it can only disagree with them if edited.
+    if (c[RulesColumn] != notationOf(d)) {
+        return std::nullopt;
+    }
     return row;
 }
 

@@ -376,7 +376,10 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     ASSERT_EQ(sweep({"--seeds", "1", "--generations", "20", "a.csv"}).exitCode, 0);
     auto rows = lines(readBytes(file("a.csv")));
     auto changed = rows;
-    changed[3].replace(changed[3].rfind(','), std::string::npos, ",12345");
+    // Its peak of military bads, the column before the rules.
+    const auto rulesColumn = changed[3].rfind(',');
+    const auto peakColumn = changed[3].rfind(',', rulesColumn - 1);
+    changed[3].replace(peakColumn, rulesColumn - peakColumn, ",12345");
     std::string text;
     for (const auto& row : changed) {
         text += row + "\n";

@@ -33,7 +33,7 @@ TEST(SweepTable, ARowReadsBackAsItself) {
     EXPECT_EQ(line,
               "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
               "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
-              "10201\n");
+              "10201,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection\n");
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -58,8 +58,9 @@ TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
 
 TEST(SweepTable, TheHeaderNamesEveryColumn) {
     const std::string header(sweepHeader());
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 28);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 29);
     EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
+    EXPECT_TRUE(header.ends_with(",peak_military_bads,rules"));
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
 
@@ -70,7 +71,8 @@ TEST_P(NotARow, IsRefused) {
 }
 
 const std::string Good =
-    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,0,5,5,0,0,0,0,9,9,0,0";
+    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,0,5,5,0,0,0,0,9,9,0,0,"
+    "goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection";
 
 std::string replaced(std::size_t column, const std::string& value) {
     std::vector<std::string> fields;
@@ -100,7 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, NotARow,
                                            replaced(14, ""), replaced(16, "1e3"),
                                            replaced(17, "war"), replaced(18, ""), replaced(21, "-"),
                                            replaced(28, "1.5"), replaced(12, "\"open"),
-                                           replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+                                           replaced(12, "\"a\"b"), replaced(12, "a\"b"),
+                                           // The rules column must say what the columns say.
+                                           replaced(29, ""), replaced(29, "classic"),
+                                           replaced(29,
+                                                    "goods 2-3/3-3/4 bads 2-3/3-3/5 "
+                                                    "insurrection"),
+                                           replaced(29,
+                                                    "goods 2-3/3-3/4 bads 2-3/3-3/4 "
+                                                    "no-insurrection"),
+                                           replaced(1, "off")));
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
     // The cases above differ from it in one column only.
