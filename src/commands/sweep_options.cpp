@@ -8,6 +8,7 @@
 #include "persistence/sweep_table.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/host/table_files.hpp"
+#include "simulation/named_rules.hpp"
 
 namespace morv::commands {
 
@@ -150,8 +151,8 @@ std::variant<std::vector<Interval>, std::string> parseRuleIntervals(std::string_
     return intervals;
 }
 
-std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_view contents) {
-    std::vector<TypedRules> sets;
+std::variant<std::vector<RulesLine>, std::string> parseRulesFile(std::string_view contents) {
+    std::vector<RulesLine> sets;
     std::size_t lineNumber = 0;
     for (std::string_view line : split(contents, '\n')) {
         ++lineNumber;
@@ -171,6 +172,17 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             continue;
         }
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        // A rule set in the notation, or a name, begins with a letter.
+        if (const char first = words.front().front();
+            (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+            const auto rules = simulation::rulesNamedOrNoted(line);
+            if (const auto* problem = std::get_if<std::string>(&rules)) {
+                return where + *problem;
+            }
+            const auto& found = std::get<simulation::Rules>(rules);
+            sets.push_back(RulesLine{found.typed, found.insurrectionOff});
+            continue;
+        }
         if (words.size() != simulation::RuleNumberCount) {
             return where + "ten rule numbers expected, " + std::to_string(words.size()) + " found";
         }
@@ -183,7 +195,7 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             }
             rules[w] = static_cast<std::int16_t>(*value);
         }
-        sets.push_back(rules);
+        sets.push_back(RulesLine{rules, std::nullopt});
     }
     if (sets.empty()) {
         return std::string("no rule set in it");
@@ -323,7 +335,17 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
         if (const auto* why = std::get_if<std::string>(&sets)) {
             return data(rulesFile + ": " + *why);
         }
-        options.space.listed = std::move(std::get<0>(sets));
+        // A line without a switch is tried with every insurrection choice.
+        for (const RulesLine& line : std::get<0>(sets)) {
+            if (line.insurrectionOff) {
+                options.space.listed.push_back(
+                    simulation::Rules{line.typed, *line.insurrectionOff});
+                continue;
+            }
+            for (const bool off : options.space.insurrectionOffChoices) {
+                options.space.listed.push_back(simulation::Rules{line.typed, off});
+            }
+        }
     }
     if (!options.space.runCount()) {
         return usage("the sweep has more runs than a 64-bit number counts");

@@ -20,13 +20,6 @@ namespace morv::simulation {
 constexpr int LowestRuleValue = -48;
 constexpr int HighestRuleValue = 207;
 
-// The ten numbers as typed and the insurrection switch: everything a run's rules are.
-struct Rules {
-    TypedRules typed{};
-    bool insurrectionOff = false;
-    bool operator==(const Rules&) const = default;
-};
-
 // "goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection". A value outside what a picture
 // file holds is written all the same.
 std::string ruleNotation(const Rules& rules);
