@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "commands/step_command.hpp"
+#include "commands/command_arguments.hpp"
+#include "options/command_tables.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/pc/system.hpp"
 
@@ -10,7 +11,6 @@ namespace morv::commands {
 
 namespace {
 
-constexpr std::string_view RulesUsage = "usage: morv rules [NAME|RULES]";
 constexpr std::size_t LineWidth = 78;
 
 // Each line of text broken at blanks into lines of at most LineWidth characters (a
@@ -71,24 +71,27 @@ std::string ruleSetExplanation(const simulation::Rules& rules,
 }
 
 int runRulesCommand(int argc, char** argv) {
-    if (argc == 1) {
+    const options::Command& command = options::rulesCommand();
+    auto read = readArguments(command, argc, argv);
+    if (const int* exitCode = std::get_if<int>(&read)) {
+        return *exitCode;
+    }
+    const auto& operands = std::get<options::Arguments>(read).operands();
+    if (operands.empty()) {
         platform::writeToStandardOutput(ruleSetList(simulation::namedRuleSets()));
         return 0;
     }
-    if (argc > 2) {
-        platform::writeStandardError(std::string("morv rules: one rule set to explain, not ") +
-                                     std::to_string(argc - 1) + " (quote a rule set's notation)");
-        platform::writeStandardError(RulesUsage);
-        return UsageExitCode;
+    if (operands.size() > 1) {
+        return wrongArguments(command, "one rule set to explain, not " +
+                                           std::to_string(operands.size()) +
+                                           " (quote a rule set's notation)");
     }
-    const auto rules = simulation::rulesNamedOrNoted(argv[1]);
+    const auto rules = simulation::rulesNamedOrNoted(operands.front());
     if (const auto* problem = std::get_if<std::string>(&rules)) {
-        platform::writeStandardError("morv rules: " + *problem);
-        platform::writeStandardError(RulesUsage);
-        return UsageExitCode;
+        return wrongArguments(command, *problem);
     }
     const simulation::Rules& found = std::get<simulation::Rules>(rules);
-    const simulation::NamedRules* named = simulation::namedRuleSet(argv[1]);
+    const simulation::NamedRules* named = simulation::namedRuleSet(operands.front());
     platform::writeToStandardOutput(ruleSetExplanation(found, named));
     return 0;
 }
