@@ -71,6 +71,22 @@ std::string readRecordingOptions(const options::Arguments& arguments,
     return {};
 }
 
+void readScreenOptions(const options::Arguments& given, platform::PlatformOptions& platform) {
+    platform.frontEnd = given.given("--headless")   ? platform::FrontEndChoice::Headless
+                        : given.given("--window")   ? platform::FrontEndChoice::Window
+                        : given.given("--terminal") ? platform::FrontEndChoice::Terminal
+                                                    : platform::FrontEndChoice::Automatic;
+    if (const auto name = given.value("--terminal-graphics")) {
+        platform.terminalGraphics = platform::terminal_graphics::protocolNamed(*name);
+    }
+    platform.mute = given.given("--mute");
+    if (given.value("--speed") == "max") {
+        platform.speed = platform::MaxSpeed;
+    } else if (const auto speed = given.number("--speed")) {
+        platform.speed = static_cast<int>(*speed);
+    }
+}
+
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine commandLine;
     if (!arguments.empty()) {
@@ -97,21 +113,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         return commandLine;
     }
     auto& platform = commandLine.platform;
-    platform.frontEnd = given.given("--headless")   ? platform::FrontEndChoice::Headless
-                        : given.given("--window")   ? platform::FrontEndChoice::Window
-                        : given.given("--terminal") ? platform::FrontEndChoice::Terminal
-                                                    : platform::FrontEndChoice::Automatic;
-    if (const auto name = given.value("--terminal-graphics")) {
-        platform.terminalGraphics = platform::terminal_graphics::protocolNamed(*name);
-    }
+    readScreenOptions(given, platform);
     platform.screenshotFile = std::string(given.value("--screenshot").value_or(""));
     platform.audioFile = std::string(given.value("--audio").value_or(""));
-    platform.mute = given.given("--mute");
-    if (given.value("--speed") == "max") {
-        platform.speed = platform::MaxSpeed;
-    } else if (const auto speed = given.number("--speed")) {
-        platform.speed = static_cast<int>(*speed);
-    }
     commandLine.pauseAfter = static_cast<long>(given.number("--pause-after").value_or(0));
     if (const auto text = given.value("--random")) {
         commandLine.randomStart = randomStartOf(*text);

@@ -33,6 +33,10 @@ struct CommandLine {
 std::string readRecordingOptions(const options::Arguments& arguments,
                                  platform::capture::RecordingOptions& recording);
 
+// The screen's options, as the game and the lab take them: the front end, the terminal's
+// graphics, the sound and the speed.
+void readScreenOptions(const options::Arguments& given, platform::PlatformOptions& platform);
+
 // The arguments after the program name. A subcommand's name first gives that subcommand,
 // which reads the rest itself.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);

@@ -384,6 +384,55 @@ constexpr Command Game{
     .options = GameOptions,
     .helpManual = "Shows every option, subcommand and key, and exits."};
 
+// The lab takes the game's screen options as they are.
+constexpr Option gameOption(std::string_view name) {
+    for (const Option& option : GameOptions) {
+        if (option.name == name) {
+            return option;
+        }
+    }
+    throw "no such game option";  // a name mistyped here fails the build
+}
+
+constexpr std::string_view Palettes[] = {"pc", "contrast"};
+
+constexpr Option LabOptions[] = {
+    gameOption("--headless"),
+    gameOption("--window"),
+    gameOption("--terminal"),
+    gameOption("--terminal-graphics"),
+    gameOption("--mute"),
+    {.name = "--speed",
+     .value = Value::Number,
+     .placeholder = "N|max",
+     .help = "the run's speed at the start, N generations a second or as fast as the step "
+             "allows; - and + halve and double it",
+     .defaultText = "10",
+     .least = 1,
+     .most = 1000,
+     .words = SpeedWords,
+     .wrongValue = "needs a number of generations a second (1 to 1000) or max",
+     .manual = "The run's speed at the start: _N_ generations a second, or as fast as the step "
+               "allows. In the lab *-* and *+* halve and double it."},
+    {.name = "--palette",
+     .value = Value::Choice,
+     .placeholder = "pc|contrast",
+     .help = "the PC's colours, or high contrast (P changes it in the lab)",
+     .defaultText = "pc",
+     .words = Palettes,
+     .manual = "The PC's colours (*pc*), or a high-contrast palette (*contrast*): a black "
+               "field, yellow goods and light blue bads, military units with a dark centre. "
+               "*P* changes it in the lab."},
+};
+
+constexpr Command Lab{
+    .name = "lab",
+    .operands = "[PICTURE]",
+    .summary =
+        "explore on one screen: draw, fill, run, step and step back, undo, edit the "
+        "rules, save and open pictures (? lists the keys)",
+    .options = LabOptions};
+
 constexpr Command Step{
     .name = "step",
     .operands = "IN OUT",
@@ -438,13 +487,17 @@ constexpr Command Rules{.name = "rules",
                             "\"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\""};
 
 constexpr const Command* Subcommands[] = {&Step,       &Chart,    &Sweep, &SweepMerge,
-                                          &SweepStart, &SweepMap, &Rules};
+                                          &SweepStart, &SweepMap, &Lab,   &Rules};
 
 }  // namespace
 
 const Command& gameCommand() {
     return Game;
 }
+const Command& labCommand() {
+    return Lab;
+}
+
 const Command& stepCommand() {
     return Step;
 }

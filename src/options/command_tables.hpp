@@ -8,6 +8,7 @@
 namespace morv::options {
 
 const Command& gameCommand();
+const Command& labCommand();
 const Command& stepCommand();
 const Command& chartCommand();
 const Command& sweepCommand();

@@ -44,6 +44,12 @@ std::optional<std::string> keepForRecovery(const simulation::Picture& p,
 // nothing when the whole field was read.
 std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p);
 
+// A whole picture file's bytes to the field and the rule set, without stopping
+// the program: false with the reason in words when a byte is no cell state.
+// Rule characters past the end read as byte 26, as a short file reads.
+bool pictureFromBytes(const std::string& name, std::string_view bytes, simulation::Picture& p,
+                      simulation::RuleSet& rules, std::string& why);
+
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).
 char goodRuleCharacter(std::int16_t value);

@@ -6,6 +6,7 @@
 
 #include "commands/chart_command.hpp"
 #include "commands/command_arguments.hpp"
+#include "commands/lab_command.hpp"
 #include "commands/rules_command.hpp"
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
@@ -36,6 +37,7 @@ namespace {
 
 // The run function of each subcommand of the option tables, by its name.
 constexpr std::pair<std::string_view, int (*)(int, char**)> Subcommands[] = {
+    {"lab", commands::runLabCommand},
     {"step", commands::runStepCommand},
     {"chart", commands::runChartCommand},
     {"sweep", commands::runSweepCommand},

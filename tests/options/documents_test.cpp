@@ -51,7 +51,7 @@ TEST(Manual, OptionsInBoldTheirValuesMarkedAndTheirDefaults) {
 TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string page =
         "# SYNOPSIS\n\n%%SYNOPSIS%%\n\n# OPTIONS\n\n%%OPTIONS%%\n\n# SUBCOMMANDS\n\n"
-        "%%OPTIONS step%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-map%%\n";
+        "%%OPTIONS step%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     std::string problem;
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
@@ -66,7 +66,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     EXPECT_NE(filled.find("\n\t*--fix* _RULE_=_VALUE_\n"), std::string::npos);
 
     const std::string withoutSweep =
-        "%%SYNOPSIS%%\n%%OPTIONS%%\n%%OPTIONS step%%\n%%OPTIONS sweep-map%%\n";
+        "%%SYNOPSIS%%\n%%OPTIONS%%\n%%OPTIONS step%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     EXPECT_EQ(filledManual(withoutSweep, problem), "");
     EXPECT_EQ(problem, "the page has no %%OPTIONS sweep%%");
     EXPECT_EQ(filledManual(page + "%%OPTIONS chart%%\n", problem), "");
@@ -76,7 +76,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 TEST(Completion, EveryCommandsOptionsAndValues) {
     const std::string completion = bashCompletion();
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
-                              "sweep-map rules\"\n"),
+                              "sweep-map lab rules\"\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"-h --help\"\n"), std::string::npos);
     EXPECT_NE(completion.find("\n        \"step --stats\") _morv_files \"$cur\" csv ;;\n"),
