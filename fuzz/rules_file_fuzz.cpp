@@ -1,6 +1,6 @@
 // Any bytes as a --rules-file: parsed without a crash; a file that is taken
 // holds only values a picture file can store, no more rule sets than lines,
-// and the sets written back one a line read as the same sets.
+// and the sets written back one a line as ten numbers read as the same sets.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("more rule sets than lines, or none taken");
     }
     std::string written;
-    for (const auto& rules : *sets) {
-        for (const std::int16_t value : rules) {
+    for (const auto& line : *sets) {
+        for (const std::int16_t value : line.typed) {
             if (value < -48 || value > 207) {
                 finding("a value a picture file cannot hold");
             }
@@ -47,9 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         written += "\n";
     }
+    // As ten numbers the sets come back without their insurrection switch.
     const auto again = morv::commands::parseRulesFile(written);
-    if (const auto* reread = std::get_if<0>(&again); reread == nullptr || *reread != *sets) {
+    const auto* reread = std::get_if<0>(&again);
+    if (reread == nullptr || reread->size() != sets->size()) {
         finding("rule sets written back do not read as themselves");
+    }
+    for (std::size_t i = 0; i < sets->size(); ++i) {
+        if ((*reread)[i].typed != (*sets)[i].typed) {
+            finding("rule sets written back do not read as themselves");
+        }
     }
     return 0;
 }
