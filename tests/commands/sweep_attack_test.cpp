@@ -19,6 +19,7 @@
 #include "persistence/sweep_table.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
+#include "support/sanitizer.hpp"
 
 #ifdef MORV_BINARY
 
@@ -157,10 +158,15 @@ std::size_t lineCount(const std::string& text) {
 }
 
 // The program under a memory limit far below what reading a hostile input
-// whole takes, its time bounded too: a FIFO that is waited for ends as 142.
+// whole takes (not under the address sanitizer, which reserves far more address
+// space for itself), its time bounded too: a FIFO that is waited for ends as 142.
 testing::ProgramRun bounded(const ScratchDirectory& scratch,
                             const std::vector<std::string>& arguments) {
+#ifdef MORV_UNDER_ASAN
+    std::string command = "exec " + shellQuoted(MORV_BINARY);
+#else
     std::string command = "ulimit -v 1000000; exec " + shellQuoted(MORV_BINARY);
+#endif
     for (const auto& argument : arguments) {
         command += " " + shellQuoted(argument);
     }
