@@ -188,7 +188,7 @@ Descriptor openPrivateFolder(const std::string& path, std::string& whyNot) {
     return folder;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAndSync(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -218,7 +218,7 @@ std::optional<std::string> writeNewFile(int folder, const std::string& name, std
                                         std::string& whyNot) {
     Descriptor unnamed(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (unnamed.valid()) {
-        if (!writeAll(unnamed.get(), bytes)) {
+        if (!writeAndSync(unnamed.get(), bytes)) {
             whyNot = std::string("cannot write the picture: ") + std::strerror(errno);
             return std::nullopt;
         }
@@ -246,7 +246,7 @@ std::optional<std::string> writeNewFile(int folder, const std::string& name, std
             whyNot = "cannot write '" + candidate + "': " + std::strerror(errno);
             return std::nullopt;
         }
-        if (!writeAll(file.get(), bytes)) {
+        if (!writeAndSync(file.get(), bytes)) {
             const int error = errno;
             ::unlinkat(folder, candidate.c_str(), 0);
             whyNot = "cannot write '" + candidate + "': " + std::strerror(error);
