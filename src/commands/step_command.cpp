@@ -26,6 +26,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
+#include "simulation/named_rules.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::commands {
@@ -37,6 +38,8 @@ constexpr std::string_view StandardStream = "-";
 
 struct StepArguments {
     bool noInsurrection = false;
+    // --rules: the rule set and switch that replace the picture file's.
+    std::optional<simulation::Rules> rules;
     std::uint64_t generations = 0;
     std::uint64_t every = 1;  // generations between two frames of the recording
     platform::capture::RecordingOptions recording;
@@ -54,6 +57,13 @@ StepArguments wrong(std::string problem) {
 StepArguments stepArguments(const options::Arguments& given) {
     StepArguments arguments;
     arguments.noInsurrection = given.given("--no-insurrection");
+    if (const auto text = given.value("--rules")) {
+        auto rules = simulation::rulesNamedOrNoted(*text);
+        if (const auto* problem = std::get_if<std::string>(&rules)) {
+            return wrong("--rules: " + *problem);
+        }
+        arguments.rules = std::get<simulation::Rules>(rules);
+    }
     arguments.generations = *given.number("--generations");
     arguments.every = given.number("--every").value_or(1);
     if (std::string problem = dialogue::readRecordingOptions(given, arguments.recording);
@@ -89,7 +99,8 @@ struct StepRecorders {
     void finish() {
         if (animation && !animation->finish()) {
             platform::writeStandardError("morv: the recording " + animation->options().path +
-                                         " could not be written: " + animation->why());
+                                         " could not be written: " + animation->why() +
+                                         animation->keptNote());
         }
         if (stats && !stats->finish()) {
             const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
@@ -140,8 +151,9 @@ void drawRunScreen(const simulation::World& world) {
     display::drawRunLegend();
 }
 
-void recordFrame() {
-    recorders.animation->addScreen(platform::screen::framebuffer.data());
+void recordFrame(std::uint64_t generation) {
+    recorders.animation->addScreen(platform::screen::framebuffer.data(),
+                                   static_cast<std::int64_t>(generation));
 }
 
 void runGenerations(simulation::World& world, const StepArguments& arguments) {
@@ -152,7 +164,7 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
     }
     if (recording) {
         drawRunScreen(world);
-        recordFrame();
+        recordFrame(0);
     }
     for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
         platform::GenerationCounts counts;
@@ -171,7 +183,7 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
         // Every Kth generation, and the last, which OUT holds.
         if (recording &&
             (generation % arguments.every == 0 || generation == arguments.generations)) {
-            recordFrame();
+            recordFrame(generation);
         }
         platform::keyboard::checkBreak();
     }
@@ -248,6 +260,10 @@ int runStepCommand(int argc, char** argv) {
         persistence::readPictureFromStandardInput(world->nextPicture, world->ruleSet);
     } else {
         persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    }
+    if (arguments.rules) {
+        world->ruleSet = simulation::storedRuleSet(arguments.rules->typed);
+        world->insurrectionOff = arguments.rules->insurrectionOff;
     }
     simulation::commitGeneration(*world);
     runGenerations(*world, arguments);

@@ -34,8 +34,9 @@ using simulation::Outcome;
 constexpr int WriteFailureExitCode = 1;
 constexpr int SignalExitBase = 128;
 
+// Names in the text may come from a table: none of their bytes reach the terminal as a command.
 void say(std::string_view text) {
-    platform::writeStandardError(std::string("morv sweep: ") + std::string(text));
+    platform::writeStandardError("morv sweep: " + platform::printable(text));
 }
 
 // The runs of the part already in the table, by their place in the part.
@@ -89,15 +90,21 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
     std::string opening;
     while (reader.next(line, complete)) {
         ++lineNumber;
+        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (!headerSeen && opening.size() < 65536) {
             opening += line + (complete ? "\n" : "");
         }
         if (!complete) {
-            done.unfinishedLastLine = true;  // cut off by a hard kill: run again
+            // A row cut off by a hard kill is run again; anything else is no
+            // table of ours, and stays as it is.
+            if (!platform::couldBeCutRow(line)) {
+                say(where + " is unfinished and no part of a row: the table is left as it is");
+                return std::nullopt;
+            }
+            done.unfinishedLastLine = true;
             break;
         }
         done.keepBytes = reader.offset();
-        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (!headerSeen) {
             if (persistence::commentLine(line)) {
                 persistence::readSweepRecordLine(line, record);
@@ -134,6 +141,12 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
             say(where + " holds run " + std::to_string(run) + " a second time");
             return std::nullopt;
         }
+    }
+    if (reader.tooLong()) {
+        say(options.output + " line " + std::to_string(lineNumber + 1) + " is longer than " +
+            std::to_string(platform::MaxLineBytes) +
+            " bytes, which no row is: the table is left as it is");
+        return std::nullopt;
     }
     if (reader.failed()) {
         say("cannot read the table " + options.output);
@@ -295,15 +308,19 @@ int runSweepCommand(int argc, char** argv) {
     }
     const SweepOptions& options = std::get<SweepOptions>(parsed);
 
-    const bool existed = platform::fileExists(options.output);
     platform::AppendingFile table;
     std::string problem;
     if (!table.open(options.output, problem)) {
         say("cannot write the table " + problem);
         return WriteFailureExitCode;
     }
+    // One writer a table: what the table holds is looked at only once it is ours.
+    if (!table.lockForWriting()) {
+        say(options.output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     DoneRuns done;
-    if (existed && table.size() > 0) {
+    if (table.size() > 0) {
         if (!options.resume) {
             say(options.output +
                 " already exists: add --resume to go on with it, or name another table");

@@ -13,6 +13,7 @@
 #include "persistence/sweep_table.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/host/table_files.hpp"
+#include "simulation/named_rules.hpp"
 
 namespace morv::commands {
 
@@ -25,8 +26,10 @@ using simulation::TypedRules;
 constexpr int LowestTypedValue = -48;
 constexpr int HighestTypedValue = 207;
 constexpr unsigned MostJobs = 4096;
-// A run keeps a hash of every field it has seen, about 40 bytes a generation:
-// a million keep a worker under 50 MB.
+// What a worker may hold at most: its field, its rules and the hashes of its
+// repeat window (some 8 MB resident), with room to spare.
+constexpr std::uint64_t WorkerBytes = std::uint64_t{16} << 20;
+// The most generations a run may go (a worker's memory no longer grows with them).
 constexpr std::uint64_t MostGenerations = 1'000'000;
 
 struct RangeOption {
@@ -65,7 +68,8 @@ std::optional<SweepProblem> readStartPictures(SweepOptions& options) {
     for (const std::string& file : options.startFiles) {
         std::string contents;
         std::string problem;
-        if (!platform::readWholeFile(file, contents, problem)) {
+        if (!platform::readWholeFile(file, contents, problem,
+                                     {persistence::PictureFileSize, true, false})) {
             return data("cannot read the start picture " + problem);
         }
         simulation::Picture& picture = options.startPictures.emplace_back();
@@ -229,8 +233,8 @@ std::variant<std::vector<Interval>, std::string> parseRuleIntervals(std::string_
     return intervals;
 }
 
-std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_view contents) {
-    std::vector<TypedRules> sets;
+std::variant<std::vector<RulesLine>, std::string> parseRulesFile(std::string_view contents) {
+    std::vector<RulesLine> sets;
     std::size_t lineNumber = 0;
     for (std::string_view line : split(contents, '\n')) {
         ++lineNumber;
@@ -250,6 +254,17 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             continue;
         }
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        // A rule set in the notation, or a name, begins with a letter.
+        if (const char first = words.front().front();
+            (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+            const auto rules = simulation::rulesNamedOrNoted(line);
+            if (const auto* problem = std::get_if<std::string>(&rules)) {
+                return where + *problem;
+            }
+            const auto& found = std::get<simulation::Rules>(rules);
+            sets.push_back(RulesLine{found.typed, found.insurrectionOff});
+            continue;
+        }
         if (words.size() != simulation::RuleNumberCount) {
             return where + "ten rule numbers expected, " + std::to_string(words.size()) + " found";
         }
@@ -262,7 +277,7 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             }
             rules[w] = static_cast<std::int16_t>(*value);
         }
-        sets.push_back(rules);
+        sets.push_back(RulesLine{rules, std::nullopt});
     }
     if (sets.empty()) {
         return std::string("no rule set in it");
@@ -369,14 +384,25 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
     if (!rulesFile.empty()) {
         std::string contents;
         std::string problem;
-        if (!platform::readWholeFile(rulesFile, contents, problem)) {
+        if (!platform::readWholeFile(rulesFile, contents, problem,
+                                     {MaxRulesFileBytes, false, false})) {
             return data("cannot read the rules file " + problem);
         }
         auto sets = parseRulesFile(contents);
         if (const auto* why = std::get_if<std::string>(&sets)) {
             return data(rulesFile + ": " + *why);
         }
-        options.space.listed = std::move(std::get<0>(sets));
+        // A line without a switch is tried with every insurrection choice.
+        for (const RulesLine& line : std::get<0>(sets)) {
+            if (line.insurrectionOff) {
+                options.space.listed.push_back(
+                    simulation::Rules{line.typed, *line.insurrectionOff});
+                continue;
+            }
+            for (const bool off : options.space.insurrectionOffChoices) {
+                options.space.listed.push_back(simulation::Rules{line.typed, off});
+            }
+        }
     }
     if (!options.randomFields) {
         // Each picture takes the place of a seed in the numbering of the runs.
@@ -392,6 +418,12 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
     }
     if (options.jobs == 0) {
         options.jobs = platform::usableCores();
+    }
+    if (const std::uint64_t memory = platform::physicalMemoryBytes();
+        memory > 0 && options.jobs > std::max<std::uint64_t>(1, memory / WorkerBytes)) {
+        return usage("--jobs " + std::to_string(options.jobs) + ": this machine holds at most " +
+                     std::to_string(std::max<std::uint64_t>(1, memory / WorkerBytes)) +
+                     " workers (16 MB each)");
     }
     return options;
 }

@@ -22,6 +22,7 @@
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
 #include "simulation/random_world.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::commands {
 
@@ -30,8 +31,10 @@ namespace {
 using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
+// Names in the text may come from a table (a start picture's): none of their
+// bytes reach the terminal as a command.
 void say(std::string_view command, std::string_view text) {
-    platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
+    platform::writeStandardError("morv " + std::string(command) + ": " + platform::printable(text));
 }
 
 void sayCannotWrite(std::string_view command, const std::string& name,
@@ -74,7 +77,10 @@ class TableReader {
         bool complete = false;
         do {
             if (!reader_.next(line, complete)) {
-                if (reader_.failed()) {
+                if (reader_.tooLong()) {
+                    problem = path_ + " line " + std::to_string(line_ + 1) + " is longer than " +
+                              std::to_string(platform::MaxLineBytes) + " bytes, which no row is";
+                } else if (reader_.failed()) {
                     problem = "cannot read " + path_;
                 }
                 return false;
@@ -309,6 +315,11 @@ int runSweepMergeCommand(int argc, char** argv) {
         }
         inputs[i] = std::move(again);
     }
+    platform::TableLock lock;
+    if (!lock.take(output)) {
+        say("sweep-merge", output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     platform::SafeFile out;
     if (!out.open(output) || !out.write(persistence::formatSweepRecord(record) +
                                         std::string(persistence::sweepHeader()) + "\n")) {
@@ -416,7 +427,10 @@ int runSweepStartCommand(int argc, char** argv) {
             field, d.density, d.seed, d.goodsShare);
     } else {
         std::string bytes;
-        if (!platform::readWholeFile(d.startFile, bytes, problem)) {
+        // The table names the file: only a regular one is read, and no more of
+        // it than a picture holds.
+        if (!platform::readWholeFile(d.startFile, bytes, problem,
+                                     {persistence::PictureFileSize, true, true})) {
             say("sweep-start", "cannot read the start picture " + problem);
             return DataExitCode;
         }
@@ -432,10 +446,12 @@ int runSweepStartCommand(int argc, char** argv) {
         sayCannotWrite("sweep-start", picturePath, out);
         return WriteFailureExitCode;
     }
-    platform::writeToStandardOutput(std::string("morv step ") +
-                                    (d.insurrectionOff ? "--no-insurrection " : "") +
-                                    "--generations " + std::to_string(row.fate.lastGeneration) +
-                                    " " + picturePath + " END.mor\n");
+    // The notation holds no quote, so that it can be quoted for the shell as it is.
+    platform::writeToStandardOutput(
+        "morv step --rules '" +
+        simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff}) +
+        "' --generations " + std::to_string(row.fate.lastGeneration) + " " + picturePath +
+        " END.mor\n");
     return 0;
 }
 
@@ -486,7 +502,8 @@ std::variant<MapValue, std::string> parseMapValue(std::string_view text) {
         const auto columns = persistence::sweepColumns();
         // Every column is a number but these.
         const bool numeric = column && columns[*column] != "insurrection" &&
-                             columns[*column] != "start" && columns[*column] != "outcome";
+                             columns[*column] != "start" && columns[*column] != "outcome" &&
+                             columns[*column] != "rules";
         if (!numeric) {
             return "--value mean:COLUMN needs a numeric column of the table, such as final_goods, "
                    "not '" +

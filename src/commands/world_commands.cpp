@@ -67,21 +67,26 @@ Field withEdges(const Field& field, simulation::Edges edges) {
     return other;
 }
 
-// The ten values as typed, with blanks or commas, for --rules.
-std::optional<simulation::RuleSet> rulesOption(const options::Arguments& given,
-                                               std::string& problem) {
+// --rules as a rules file's line reads it: the ten values as typed, a rule set
+// in the notation or the name of one (these two with their insurrection switch).
+std::optional<RulesLine> rulesOption(const options::Arguments& given, std::string& problem) {
     const auto text = given.value("--rules");
     if (!text) {
         return std::nullopt;
     }
     auto read = parseRulesFile(*text);
-    const auto* sets = std::get_if<std::vector<simulation::TypedRules>>(&read);
-    if (sets == nullptr || sets->size() != 1) {
-        problem = "--rules needs the ten rule values as typed, with blanks or commas, not \"" +
-                  std::string(*text) + "\"";
+    const auto* lines = std::get_if<std::vector<RulesLine>>(&read);
+    if (lines == nullptr || lines->size() != 1) {
+        problem =
+            "--rules needs the ten rule values as typed, a rule set in the notation or a "
+            "name, not \"" +
+            std::string(*text) + "\"";
+        if (const auto* why = std::get_if<std::string>(&read)) {
+            problem += ": " + *why;
+        }
         return std::nullopt;
     }
-    return simulation::storedRuleSet(sets->front());
+    return lines->front();
 }
 
 std::optional<simulation::Edges> edgesOption(const options::Arguments& given) {
@@ -118,12 +123,16 @@ int runNewCommand(int argc, char** argv) {
         std::tie(plan.density, plan.seed) = *density;
     }
     std::string problem;
-    plan.rules = rulesOption(given, problem);
+    const auto rules = rulesOption(given, problem);
     if (!problem.empty()) {
         return wrongArguments(command, problem);
     }
+    if (rules) {
+        plan.rules = simulation::storedRuleSet(rules->typed);
+        plan.noInsurrection = rules->insurrectionOff.value_or(false);
+    }
     plan.edges = edgesOption(given);
-    plan.noInsurrection = given.given("--no-insurrection");
+    plan.noInsurrection = plan.noInsurrection || given.given("--no-insurrection");
     if (given.operands().size() != 1) {
         return wrongArguments(command,
                               given.operands().empty()
@@ -149,9 +158,13 @@ int runConvertCommand(int argc, char** argv) {
     const options::Arguments& given = std::get<options::Arguments>(read);
     ConvertPlan plan;
     std::string problem;
-    plan.rules = rulesOption(given, problem);
+    const auto rules = rulesOption(given, problem);
     if (!problem.empty()) {
         return wrongArguments(command, problem);
+    }
+    if (rules) {
+        plan.rules = simulation::storedRuleSet(rules->typed);
+        plan.insurrectionOff = rules->insurrectionOff;
     }
     plan.edges = edgesOption(given);
     const auto& files = given.operands();
@@ -366,6 +379,9 @@ int convertWorld(const ConvertPlan& plan) {
     if (plan.rules) {
         image->field.ruleSet = *plan.rules;
         image->hasRules = true;
+    }
+    if (plan.insurrectionOff) {
+        image->field.insurrectionOff = *plan.insurrectionOff;
     }
     std::optional<Field> converted;
     if (plan.edges && *plan.edges != image->field.edges()) {

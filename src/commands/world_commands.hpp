@@ -51,6 +51,7 @@ struct ConvertPlan {
     std::string output = {};
     std::optional<simulation::RuleSet> rules;  // in place of the input's, or for an import
     std::optional<simulation::Edges> edges = {};
+    std::optional<bool> insurrectionOff = {};  // the switch, when the rules name one
 };
 int convertWorld(const ConvertPlan& plan);
 

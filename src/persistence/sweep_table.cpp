@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "options/number.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::persistence {
 
@@ -22,16 +23,22 @@ constexpr std::string_view Header =
     "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
     "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads,"
     "start_goods,start_bads,start_military_goods,start_military_bads,goods_last_present,"
-    "bads_last_present,size,edges";
-constexpr std::size_t ColumnCount = 37;
+    "bads_last_present,rules,size,edges";
+constexpr std::size_t ColumnCount = 38;
+// The rule set and the switch of the columns before, in their notation.
+constexpr std::size_t RulesColumn = 35;
 // A table written before the size and edges columns: the classic field's.
-constexpr std::size_t ClassicColumnCount = 35;
+constexpr std::size_t ClassicColumnCount = 36;
 
 constexpr std::string_view VersionPrefix = "# morv sweep table, version ";
 constexpr std::string_view CommandPrefix = "# command: ";
 constexpr std::string_view RunsPrefix = "# runs: ";
 constexpr std::string_view ShardPrefix = "# shard: ";
 constexpr std::string_view MissingPrefix = "# missing: ";
+
+std::string notationOf(const RunDescription& d) {
+    return simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
+}
 
 void appendNumber(std::string& line, auto value) {
     std::array<char, 32> text{};
@@ -259,6 +266,8 @@ std::string formatSweepRow(const SweepRow& row) {
     appendOptional(line, f.goodsLastPresent);
     appendOptional(line, f.badsLastPresent);
     line += ',';
+    line += notationOf(d);
+    line += ',';
     appendNumber(line, d.width);
     line += 'x';
     appendNumber(line, d.height);
@@ -278,9 +287,9 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
     RunDescription& d = row.description;
     Fate& f = row.fate;
     if (c.size() == ColumnCount) {
-        const std::string& size = c[35];
+        const std::string& size = c[36];
         const std::size_t x = size.find('x');
-        const auto edges = simulation::edgesNamed(c[36]);
+        const auto edges = simulation::edgesNamed(c[37]);
         if (x == std::string::npos || !readNumber(size.substr(0, x), d.width) ||
             !readNumber(size.substr(x + 1), d.height) || !edges ||
             d.width < simulation::Field::MinimumSide || d.width > simulation::Field::MaximumSide ||
@@ -324,6 +333,10 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
     }
     f.period = period.value_or(0);
     f.outcome = *outcome;
+    // Written from the rule columns, so it can only disagree with them if edited.
+    if (c[RulesColumn] != notationOf(d)) {
+        return std::nullopt;
+    }
     return row;
 }
 

@@ -14,8 +14,9 @@ using simulation::Field;
 
 std::optional<WorldImage> worldFromPictureBytes(std::string_view bytes, std::string& why) {
     if (bytes.size() != PictureFileSize) {
-        why = "it holds " + std::to_string(bytes.size()) + " bytes, and a picture file " +
-              std::to_string(PictureFileSize);
+        why = (bytes.size() < PictureFileSize ? "it holds " + std::to_string(bytes.size())
+                                              : std::string("it holds more than 10211")) +
+              " bytes, and a picture file " + std::to_string(PictureFileSize);
         return std::nullopt;
     }
     auto picture = std::make_unique<simulation::Picture>();
@@ -44,7 +45,12 @@ std::optional<WorldImage> readWorldFile(const std::string& path, ColourMatch mat
     std::string bytes;
     std::string why;
     try {
-        if (!platform::readWholeFile(path, bytes, why)) {
+        // A world image of the largest world, its cells beyond compression,
+        // takes some 2 GiB; a picture file is read one byte past its size.
+        const platform::ReadBound bound =
+            isPngName(path) ? platform::ReadBound{std::size_t{1} << 31}
+                            : platform::ReadBound{PictureFileSize + 1, true};
+        if (!platform::readWholeFile(path, bytes, why, bound)) {
             problem = {UnreadableWorldExitCode, "cannot open " + why};
             return std::nullopt;
         }

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <variant>
 #include <vector>
+
+#include "simulation/rule_notation.hpp"
 
 namespace morv::persistence {
 
@@ -225,17 +228,29 @@ bool looksLikePng(std::string_view bytes) {
 
 std::string worldText(const Field& field, bool withRules) {
     std::string text;
-    if (withRules) {
-        RuleSet r = field.ruleSet;
-        const auto fields = ruleFields(r);
-        text += "rules";
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            const int value = *fields[k];
-            text += " " + std::to_string(k < 5 ? value : -value);
+    const simulation::TypedRules typed = simulation::typedRules(field.ruleSet);
+    const bool notation = std::all_of(typed.begin(), typed.end(), [](int v) {
+        return v >= simulation::LowestRuleValue && v <= simulation::HighestRuleValue;
+    });
+    if (withRules && notation) {
+        // The notation holds the insurrection switch too.
+        text +=
+            "rules " + simulation::ruleNotation(simulation::Rules{typed, field.insurrectionOff});
+    } else {
+        // Values past what the notation (and a picture file) holds, as ten numbers.
+        if (withRules) {
+            // In int: a stored -32768 is a typed 32768.
+            RuleSet r = field.ruleSet;
+            const auto fields = ruleFields(r);
+            text += "rules";
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                const int value = *fields[k];
+                text += " " + std::to_string(k < 5 ? value : -value);
+            }
+            text += "; ";
         }
-        text += "; ";
+        text += std::string("insurrection ") + (field.insurrectionOff ? "off" : "on");
     }
-    text += std::string("insurrection ") + (field.insurrectionOff ? "off" : "on");
     text += "; edges " + std::string(simulation::edgesName(field.edges()));
     return text;
 }
@@ -253,7 +268,18 @@ bool readWorldText(std::string_view text, RuleSet& rules, bool& hasRules, bool& 
         const std::size_t space = std::min(item.find(' '), item.size());
         const std::string_view key = item.substr(0, space);
         const std::string_view value = trimmed(item.substr(space));
-        if (key == "rules") {
+        if (key == "rules" && !value.empty() && (value[0] < '0' || value[0] > '9') &&
+            value[0] != '-') {
+            auto notation = simulation::parseRuleNotation(value);
+            if (const auto* wrong = std::get_if<std::string>(&notation)) {
+                why = "its rules do not read: " + *wrong;
+                return false;
+            }
+            const auto& parsed = std::get<simulation::Rules>(notation);
+            rules = simulation::storedRuleSet(parsed.typed);
+            insurrectionOff = parsed.insurrectionOff;
+            hasRules = true;
+        } else if (key == "rules") {
             RuleSet read;
             auto fields = ruleFields(read);
             std::string_view rest = value;

@@ -4,11 +4,13 @@
 // black military bads), with the rule set, the insurrection switch and the
 // edge rule in a text chunk under the keyword "morv", for instance
 //
-//     rules 2 3 3 3 9 2 3 3 3 9; insurrection on; edges torus
+//     rules goods 2-3/3-3/9 bads 2-3/3-3/9 insurrection; edges torus
 //
-// The rules are the ten values as typed (the bads' not negated), in the order
-// of the classic picture file; an image without them holds a world whose rules
-// are still to be given.
+// The rules are in the rule notation, which holds the insurrection switch;
+// values past what it holds (-48..207) are written as the ten values as typed
+// (the bads' not negated, in the order of the classic picture file) followed
+// by "insurrection on" or "off". An image without rules holds a world whose
+// rules are still to be given, and its switch as "insurrection on" or "off".
 #include <optional>
 #include <string>
 #include <string_view>

@@ -101,6 +101,7 @@ std::optional<Outcome> outcomeNamed(std::string_view name) {
 
 void CycleDetector::clear() {
     seen_.clear();
+    observed_ = 0;
 }
 
 std::optional<std::uint64_t> CycleDetector::observe(const Field::Hash& h,
@@ -116,11 +117,22 @@ std::optional<std::uint64_t> CycleDetector::observe(const Picture& p, std::uint6
     // The border ring never changes during a run, so hashing the whole storage
     // tells the same as hashing the field alone.
     const XXH128_hash_t h = XXH3_128bits(p.cells.data(), p.cells.size());
-    const auto [place, inserted] = seen_.try_emplace(Hash{h.low64, h.high64}, generation);
-    if (inserted) {
-        return std::nullopt;
+    const Hash hash{h.low64, h.high64};
+    if (const auto place = seen_.find(hash); place != seen_.end()) {
+        return generation - place->second;
     }
-    return generation - place->second;
+    if (recent_.empty()) {
+        recent_.resize(RepeatWindow);
+        seen_.reserve(RepeatWindow);
+    }
+    Hash& slot = recent_[static_cast<std::size_t>(observed_ % RepeatWindow)];
+    if (observed_ >= RepeatWindow) {
+        seen_.erase(slot);  // the oldest field leaves the window
+    }
+    slot = hash;
+    seen_.emplace(hash, generation);
+    ++observed_;
+    return std::nullopt;
 }
 
 bool FateTracker::start(const Picture& p) {

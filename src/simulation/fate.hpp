@@ -61,15 +61,19 @@ struct Fate {
     bool operator==(const Fate&) const = default;
 };
 
-// Remembers a 128-bit hash of every field it is shown and finds the first one
-// that comes back. A false repeat needs two different fields with the same
-// 128-bit hash: with at most millions of fields per run, far less likely than
-// a hardware fault.
+// Remembers a 128-bit hash of each of the last RepeatWindow fields it is shown
+// and finds the first one that comes back: every repeat with a period up to
+// RepeatWindow is found at its first generation, so that a worker's memory
+// stays the same however many generations a run goes (about 4 MB). A false
+// repeat needs two different fields with the same 128-bit hash: with at most
+// millions of fields per run, far less likely than a hardware fault.
 class CycleDetector {
   public:
+    static constexpr std::size_t RepeatWindow = std::size_t{1} << 16;
+
     void clear();
     // Records the field of generation g (given in increasing order); returns
-    // the period when an earlier generation held the same field.
+    // the period when one of the last RepeatWindow fields recorded was the same.
     std::optional<std::uint64_t> observe(const Picture& p, std::uint64_t generation);
     // The same for a field of any size, by its cells' hash.
     std::optional<std::uint64_t> observe(const Field::Hash& h, std::uint64_t generation);
@@ -84,6 +88,8 @@ class CycleDetector {
         std::size_t operator()(const Hash& h) const { return static_cast<std::size_t>(h.low); }
     };
     std::unordered_map<Hash, std::uint64_t, HashOfHash> seen_;
+    std::vector<Hash> recent_;  // by the number of the observation, modulo the window
+    std::uint64_t observed_ = 0;
 };
 
 // Follows one run: shown the start and then each new generation, it says when

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace morv::persistence {
 namespace {
 
@@ -32,10 +34,11 @@ SweepRow sampleRow() {
 TEST(SweepTable, ARowReadsBackAsItself) {
     const SweepRow row = sampleRow();
     const std::string line = formatSweepRow(row);
-    EXPECT_EQ(line,
-              "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
-              "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
-              "10201,999,1001,0,0,146,,101x101,fold\n");
+    EXPECT_EQ(
+        line,
+        "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
+        "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
+        "10201,999,1001,0,0,146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,101x101,fold\n");
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -49,7 +52,9 @@ TEST(SweepTable, TheFieldsSizeAndEdgesCloseTheRow) {
     row.description.height = 2048;
     row.description.edges = simulation::Edges::Torus;
     const std::string line = formatSweepRow(row);
-    EXPECT_TRUE(line.ends_with(",146,,4096x2048,torus\n")) << line;
+    EXPECT_TRUE(
+        line.ends_with(",146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,4096x2048,torus\n"))
+        << line;
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -82,7 +87,9 @@ TEST(SweepTable, EmptyColumnsStandForNone) {
     const std::string line = formatSweepRow(row);
     EXPECT_NE(line.find(",exact,18446744073709551615,"), std::string::npos) << line;
     EXPECT_NE(line.find(",both-at-war,,117,147,"), std::string::npos) << line;
-    EXPECT_TRUE(line.ends_with(",999,1001,0,0,,,101x101,fold\n")) << line;
+    EXPECT_TRUE(line.ends_with(
+        ",999,1001,0,0,,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,101x101,fold\n"))
+        << line;
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -142,25 +149,39 @@ TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
 
 TEST(SweepTable, TheHeaderNamesEveryColumn) {
     const std::string header(sweepHeader());
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 36);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 37);
     // Today's columns keep their names and places; the new ones follow.
     EXPECT_NE(header.find(",peak_military_bads,start_goods,start_bads,start_military_goods,"
-                          "start_military_bads,goods_last_present,bads_last_present,size,edges"),
+                          "start_military_bads,goods_last_present,bads_last_present,rules,size,"
+                          "edges"),
               std::string::npos);
     EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
+    EXPECT_TRUE(header.ends_with(",bads_last_present,rules,size,edges"));
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
 
-class NotARow : public ::testing::TestWithParam<std::string> {};
+// A line that is not a row, and the name of its case.
+struct BadRow {
+    std::string name;
+    std::string line;
+};
+
+void PrintTo(const BadRow& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
+class NotARow : public ::testing::TestWithParam<BadRow> {};
 
 TEST_P(NotARow, IsRefused) {
-    EXPECT_FALSE(parseSweepRow(GetParam()).has_value());
+    EXPECT_FALSE(parseSweepRow(GetParam().line).has_value());
 }
 
 const std::string Good =
-    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4";
+    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4,"
+    "goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection";
 
-std::string replaced(std::size_t column, const std::string& value) {
+// The good line with one column's value replaced.
+BadRow replaced(std::size_t column, const std::string& value) {
     std::vector<std::string> fields;
     std::string field;
     for (const char c : Good) {
@@ -177,18 +198,25 @@ std::string replaced(std::size_t column, const std::string& value) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         line += (i ? "," : "") + fields[i];
     }
-    return line;
+    return {"column_" + std::to_string(column) + "_" + morv::testing::spelledName(value), line};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, NotARow,
-    ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2), replaced(0, "-7"),
-                      replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
+    ::testing::Values(BadRow{"empty", ""}, BadRow{"a_column_too_many", Good + ","},
+                      BadRow{"the_last_column_cut_short", Good.substr(0, Good.size() - 2)},
+                      replaced(0, "-7"), replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
                       replaced(2, "40000"), replaced(12, "file.mor"), replaced(13, "x"),
                       replaced(14, ""), replaced(16, "1e3"), replaced(17, "war"), replaced(18, "0"),
                       replaced(21, "-"), replaced(29, ""), replaced(33, "x"), replaced(34, "-1"),
                       replaced(32, "1.5"), replaced(28, "1.5"), replaced(12, "\"open"),
-                      replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+                      replaced(12, "\"a\"b"), replaced(12, "a\"b"),
+                      // The rules column must say what the columns say.
+                      replaced(35, ""), replaced(35, "classic"),
+                      replaced(35, "goods 2-3/3-3/4 bads 2-3/3-3/5 insurrection"),
+                      replaced(35, "goods 2-3/3-3/4 bads 2-3/3-3/4 no-insurrection"),
+                      replaced(1, "off")),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
     // The cases above differ from it in one column only.

@@ -77,13 +77,24 @@ TEST(WorldImage, RoundTripsEverySizeAndEdgeRule) {
 
 TEST(WorldImage, AWorldWithoutRulesSaysSo) {
     const Field field = randomField(20, 30, Edges::Torus, 4);
-    std::string why;
-    const auto image = worldFromPng(worldPngBytes(field, false), ColourMatch::Exact, why);
-    ASSERT_TRUE(image) << why;
+    std::string whyNot;
+    const auto image = worldFromPng(worldPngBytes(field, false), ColourMatch::Exact, whyNot);
+    ASSERT_TRUE(image) << whyNot;
     EXPECT_FALSE(image->hasRules);
     EXPECT_EQ(worldText(field, false), "insurrection on; edges torus");
+    // Values past the notation's range as ten numbers, others in the notation.
     EXPECT_EQ(worldText(field, true),
               "rules 2 3 3 3 -32768 1 4 -32767 32768 0; insurrection on; edges torus");
+    Field classic(101, 101);
+    classic.ruleSet = simulation::RuleSet{2, 3, 3, 3, 9, -2, -3, -3, -3, -9};
+    classic.insurrectionOff = true;
+    EXPECT_EQ(worldText(classic, true),
+              "rules goods 2-3/3-3/9 bads 2-3/3-3/9 no-insurrection; edges fold");
+    std::string why;
+    const auto back = worldFromPng(worldPngBytes(classic), ColourMatch::Exact, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_TRUE(sameRules(back->field.ruleSet, classic.ruleSet));
+    EXPECT_TRUE(back->field.insurrectionOff);
 }
 
 // A PNG made here, of any kind libpng writes: rows of bytes as given.

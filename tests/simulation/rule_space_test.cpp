@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace morv::simulation {
 namespace {
 
@@ -48,15 +50,19 @@ TEST(RuleSpace, EveryRunIsADifferentPlan) {
     EXPECT_EQ(plans.size(), *space.runCount());
 }
 
-TEST(RuleSpace, ListedRuleSetsComeInTheirOrder) {
+TEST(RuleSpace, ListedRuleSetsComeInTheirOrderEachWithItsOwnSwitch) {
     RuleSpace space;
-    space.listed = {TypedRules{2, 3, 3, 3, 9, 2, 3, 3, 3, 9},
-                    TypedRules{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
-    space.insurrectionOffChoices = {true};
+    space.listed = {Rules{TypedRules{2, 3, 3, 3, 9, 2, 3, 3, 3, 9}, false},
+                    Rules{TypedRules{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, true}};
+    space.insurrectionOffChoices = {false, true};  // not used for a list
     space.seeds = 2;
     EXPECT_EQ(space.runCount(), 4u);
-    EXPECT_EQ(space.runAt(2).rules, space.listed[1]);
+    EXPECT_EQ(space.runAt(1).rules, space.listed[0].typed);
+    EXPECT_FALSE(space.runAt(1).insurrectionOff);
+    EXPECT_EQ(space.runAt(1).seedIndex, 1u);
+    EXPECT_EQ(space.runAt(2).rules, space.listed[1].typed);
     EXPECT_TRUE(space.runAt(2).insurrectionOff);
+    EXPECT_EQ(space.runAt(2).seedIndex, 0u);
 }
 
 TEST(RuleSpace, ACountBeyond64BitsIsRefused) {
@@ -92,6 +98,10 @@ struct ShardCase {
     std::uint64_t runs, parts;
 };
 
+std::ostream& operator<<(std::ostream& out, const ShardCase& c) {
+    return out << c.runs << " runs in " << c.parts << " parts";
+}
+
 class Shards : public ::testing::TestWithParam<ShardCase> {};
 
 TEST_P(Shards, ThePartsTogetherHoldEveryRunOnce) {
@@ -119,7 +129,8 @@ TEST_P(Shards, ThePartsTogetherHoldEveryRunOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Shards,
                          ::testing::Values(ShardCase{0, 1}, ShardCase{1, 1}, ShardCase{10, 3},
-                                           ShardCase{3, 10}, ShardCase{100, 7}, ShardCase{16, 16}));
+                                           ShardCase{3, 10}, ShardCase{100, 7}, ShardCase{16, 16}),
+                         morv::testing::PrintedName{});
 
 }  // namespace
 }  // namespace morv::simulation
