@@ -307,7 +307,7 @@ bool sameCells(const Field& a, const Field& b) {
 std::size_t bandScratchSize(const Field::State& state) {
     // Three columns of tallies of each kind, the reach of the sites of up to
     // eight columns and the support of seven, each a column long.
-    return static_cast<std::size_t>(state.stride) * (6 + 8 + 7);
+    return static_cast<std::size_t>(state.stride) * BandScratchColumns;
 }
 
 const StepCounts& FieldAccess::step(Field& field, int threads, const FieldKernel& kernel) {

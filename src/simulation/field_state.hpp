@@ -105,6 +105,9 @@ struct FieldKernel {
 // Those this processor runs, the fastest first.
 std::span<const FieldKernel> fieldKernels();
 
+// The columns of working space one band needs (tallies, reach, support).
+constexpr int BandScratchColumns = 6 + 8 + 7;
+
 // The bytes of working space one band needs.
 std::size_t bandScratchSize(const Field::State& state);
 

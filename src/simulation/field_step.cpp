@@ -49,7 +49,8 @@ constexpr int ReachSlots = 8;
 // above the other: bit 1 a '3', bit 2 a '4'.
 constexpr int SupportSlot = ReachSlot + ReachSlots;
 constexpr int SupportSlots = 7;
-constexpr int ScratchSlots = SupportSlot + SupportSlots;
+static_assert(SupportSlot + SupportSlots == BandScratchColumns,
+              "the band's working space holds every slot");
 
 }  // namespace morv::simulation::detail
 #endif
