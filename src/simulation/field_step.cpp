@@ -94,6 +94,10 @@ alignas(16) constexpr std::uint8_t MilitaryTallies[16] = {0, 0, 0, 1, 16};
 HWY_INLINE V lookUp(const std::uint8_t (&table)[16], V index) {
 #if HWY_TARGET == HWY_SCALAR
     return hn::Set(D(), table[hn::GetLane(index)]);
+#elif HWY_TARGET == HWY_WASM
+    // Highway 1.0.3 compiles its byte look-up for WebAssembly as a loop over the
+    // lanes; the swizzle is one instruction (the indices here stay below 16).
+    return V{wasm_i8x16_swizzle(hn::LoadDup128(D(), table).raw, index.raw)};
 #else
     return hn::TableLookupBytes(hn::LoadDup128(D(), table), index);
 #endif
