@@ -532,6 +532,13 @@ constexpr Option LabOptions[] = {
      .wrongValue = "needs a number of generations a second (1 to 1000) or max",
      .manual = "The run's speed at the start: _N_ generations a second, or as fast as the step "
                "allows. In the lab *-* and *+* halve and double it."},
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "a new world of W x H cells, each side 8 to 65536 (default 101x101)",
+     .manual = "A new world of _W_ x _H_ cells, each side from 8 to 65,536 (default *101x101*, "
+               "the classic field); a picture opened takes its own size."},
+    WorldEdges,
     {.name = "--palette",
      .value = Value::Choice,
      .placeholder = "pc|contrast",
