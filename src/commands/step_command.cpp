@@ -167,18 +167,16 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
         recordFrame(0);
     }
     for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
-        platform::GenerationCounts counts;
-        simulation::runGeneration(world, [&](const simulation::World& w) {
+        const int changed = simulation::runGeneration(world, [&](const simulation::World& w) {
             if (recording) {
                 display::redrawChangedCells(w);
             }
-            if (recorders.stats) {
-                counts = display::countGeneration(w);
-            }
         });
         if (recorders.stats) {
-            recorders.stats->add(
-                platform::capture::statsOf(static_cast<std::int64_t>(generation), counts));
+            // Counted once the generation is committed: the commit has counted the
+            // changed cells already.
+            recorders.stats->add(platform::capture::statsOf(
+                static_cast<std::int64_t>(generation), display::countCommitted(world, changed)));
         }
         // Every Kth generation, and the last, which OUT holds.
         if (recording &&

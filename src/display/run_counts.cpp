@@ -18,17 +18,42 @@ platform::GenerationCounts unitsOf(const simulation::Picture& p) {
     return counts;
 }
 
+// The field cells in which two pictures differ. The field is one stretch of the
+// storage from its first cell to its last, but for the two border-ring cells
+// between each column and the next, which are taken out again; a plain loop over
+// bytes that the compiler turns into vector compares.
+std::int32_t changedFieldCells(const simulation::Picture& a, const simulation::Picture& b) {
+    using simulation::FieldMax;
+    using simulation::Picture;
+    const auto first = static_cast<std::size_t>(Picture::index(0, 0));
+    const auto last = static_cast<std::size_t>(Picture::index(FieldMax, FieldMax));
+    std::int32_t changed = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        changed += a.cells[i] != b.cells[i] ? 1 : 0;
+    }
+    for (int x = 0; x < FieldMax; ++x) {
+        const auto ring = static_cast<std::size_t>(Picture::index(x, simulation::PictureLast));
+        changed -= (a.cells[ring] != b.cells[ring] ? 1 : 0) +
+                   (a.cells[ring + 1] != b.cells[ring + 1] ? 1 : 0);
+    }
+    return changed;
+}
+
 }  // namespace
 
 platform::GenerationCounts countGeneration(const simulation::World& world) {
     platform::GenerationCounts counts = unitsOf(world.nextPicture);
     counts.battleSites = world.battleSiteCount;
-    for (std::int16_t x = 0; x <= simulation::FieldMax; ++x) {
-        for (std::int16_t y = 0; y <= simulation::FieldMax; ++y) {
-            counts.cellsChanged += world.nextPicture(x, y) != world.currentPicture(x, y) ? 1 : 0;
-        }
-    }
+    counts.cellsChanged = changedFieldCells(world.nextPicture, world.currentPicture);
     counts.strengthBonus = world.strengthBonus;
+    return counts;
+}
+
+platform::GenerationCounts countCommitted(const simulation::World& world, int changedCells) {
+    platform::GenerationCounts counts = unitsOf(world.currentPicture);
+    counts.battleSites = world.battleSiteCount;
+    counts.strengthBonus = world.strengthBonus;
+    counts.cellsChanged = changedCells;
     return counts;
 }
 

@@ -15,6 +15,10 @@ platform::GenerationCounts countGeneration(const simulation::World& world);
 
 // Of the picture the run starts from (currentPicture): drawn by no step, so no
 // battle, no bonus, no change.
+// The same, once the generation is committed: the units of currentPicture, and the
+// changed cells the commit counted (runGeneration's answer), with no count of its own.
+platform::GenerationCounts countCommitted(const simulation::World& world, int changedCells);
+
 platform::GenerationCounts countStartingPicture(const simulation::World& world);
 
 // The rule set as typed, the bad side's values included, and the insurrection
