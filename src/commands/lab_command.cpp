@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "commands/command_arguments.hpp"
-#include "commands/world_commands.hpp"
+#include "commands/world_size.hpp"
 #include "dialogue/command_line.hpp"
 #include "lab/lab.hpp"
 #include "options/command_tables.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/world_size.hpp"
 #include "simulation/field.hpp"
 
 namespace morv::commands {
@@ -55,8 +56,6 @@ struct ConvertPlan {
 };
 int convertWorld(const ConvertPlan& plan);
 
-// "WxH" with both sides from 8 up; nothing for another text.
-std::optional<std::pair<int, int>> parseWorldSize(std::string_view text);
 // "DENSITY[:SEED]": a share from 0 to 1 and a whole number; nothing for another text.
 std::optional<std::pair<double, std::uint64_t>> parseDensity(std::string_view text);
 

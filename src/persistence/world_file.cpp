@@ -1,8 +1,12 @@
 #include "persistence/world_file.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "persistence/picture_file.hpp"
 #include "platform/host/safe_file.hpp"
@@ -47,9 +51,9 @@ std::optional<WorldImage> readWorldFile(const std::string& path, ColourMatch mat
     try {
         // A world image of the largest world, its cells beyond compression,
         // takes some 2 GiB; a picture file is read one byte past its size.
-        const platform::ReadBound bound =
-            isPngName(path) ? platform::ReadBound{std::size_t{1} << 31}
-                            : platform::ReadBound{PictureFileSize + 1, true};
+        const platform::ReadBound bound = isPngName(path)
+                                              ? platform::ReadBound{std::size_t{1} << 31}
+                                              : platform::ReadBound{PictureFileSize + 1, true};
         if (!platform::readWholeFile(path, bytes, why, bound)) {
             problem = {UnreadableWorldExitCode, "cannot open " + why};
             return std::nullopt;
@@ -75,6 +79,9 @@ bool writeWorldFile(const std::string& path, const Field& field, bool withRules,
         } catch (const std::bad_alloc&) {
             problem = {UnwritableWorldExitCode, "cannot write " + path + ": not enough memory"};
             return false;
+        } catch (const std::invalid_argument& why) {
+            problem = {UnwritableWorldExitCode, "cannot write " + path + ": " + why.what()};
+            return false;
         }
     } else {
         if (field.width() != simulation::FieldMax + 1 ||
@@ -96,6 +103,16 @@ bool writeWorldFile(const std::string& path, const Field& field, bool withRules,
         return false;
     }
     return true;
+}
+
+bool isPngName(std::string_view name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string end(name.substr(name.size() - 4));
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".png";
 }
 
 }  // namespace morv::persistence

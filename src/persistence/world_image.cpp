@@ -211,16 +211,6 @@ bool writeImage(png_structp png, png_infop info, const Field& field, const std::
 
 }  // namespace
 
-bool isPngName(std::string_view name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    std::string end(name.substr(name.size() - 4));
-    std::transform(end.begin(), end.end(), end.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return end == ".png";
-}
-
 bool looksLikePng(std::string_view bytes) {
     return bytes.size() >= 8 &&
            png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
