@@ -153,6 +153,25 @@ std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Pi
     return std::nullopt;
 }
 
+std::optional<std::string> pictureFromBytes(std::string_view bytes, const std::string& name,
+                                            simulation::Picture& p, RuleSet& rules) {
+    // Past the end a read yields code 26, so a short field stops at its end.
+    constexpr char EndOfFile = 26;
+    if (const auto bad = fieldFromBytes(bytes, p)) {
+        const char c = *bad < bytes.size() ? bytes[*bad] : EndOfFile;
+        return notAPictureFile(name, static_cast<int>(*bad), c);
+    }
+    std::size_t offset = FieldCellCount;
+    const auto next = [&]() { return offset < bytes.size() ? bytes[offset++] : EndOfFile; };
+    for (std::int16_t* field : goodFields(rules)) {
+        *field = static_cast<std::int16_t>(code(next()) - CharacterOffset);
+    }
+    for (std::int16_t* field : badFields(rules)) {
+        *field = static_cast<std::int16_t>(CharacterOffset - code(next()));
+    }
+    return std::nullopt;
+}
+
 void savePicture(const simulation::Picture& p, const RuleSet& rules) {
     platform::Write("Give the name of the file you want to save : ");
     writePictureFile(readFileName(), p, rules);

@@ -1,0 +1,184 @@
+#include "python/library_sweep.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "dialogue/sweep_command.hpp"
+#include "persistence/picture_file.hpp"
+#include "platform/batch/status_line.hpp"
+#include "platform/pc/run_time.hpp"
+#include "python/library_world.hpp"
+
+namespace morv::library {
+
+namespace {
+
+// The table's name is never used: the rows stay in memory.
+constexpr std::string_view NoTable = "-";
+
+}  // namespace
+
+void SweepColumns::resize(std::size_t n) {
+    for (auto* column : {&run, &seed, &generations, &period, &outcomeGeneration, &lastGeneration}) {
+        column->resize(n);
+    }
+    insurrectionOff.resize(n);
+    outcome.resize(n);
+    density.resize(n);
+    goodsShare.resize(n);
+    for (auto& column : rules) {
+        column.resize(n);
+    }
+    for (auto& column : final) {
+        column.resize(n);
+    }
+    for (auto& column : peak) {
+        column.resize(n);
+    }
+}
+
+void SweepColumns::set(std::size_t i, const persistence::SweepRow& row) {
+    const persistence::RunDescription& d = row.description;
+    const simulation::Fate& f = row.fate;
+    run[i] = d.run;
+    insurrectionOff[i] = d.insurrectionOff ? 1 : 0;
+    for (std::size_t r = 0; r < rules.size(); ++r) {
+        rules[r][i] = d.rules[r];
+    }
+    seed[i] = d.seed;
+    density[i] = d.density;
+    goodsShare[i] = d.goodsShare;
+    generations[i] = d.generations;
+    outcome[i] = static_cast<std::uint8_t>(f.outcome);
+    period[i] = f.period;
+    outcomeGeneration[i] = f.outcomeGeneration;
+    lastGeneration[i] = f.lastGeneration;
+    const auto put = [i](std::array<std::vector<std::int32_t>, 4>& into,
+                         const simulation::Population& p) {
+        into[0][i] = p.goods;
+        into[1][i] = p.bads;
+        into[2][i] = p.militaryGoods;
+        into[3][i] = p.militaryBads;
+    };
+    put(final, f.final);
+    put(peak, f.peak);
+}
+
+SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
+                     const std::optional<std::string>& rulesText,
+                     const std::optional<std::string>& startName,
+                     const std::optional<std::string>& startBytes) {
+    std::vector<std::string_view> all(arguments.begin(), arguments.end());
+    all.push_back(NoTable);
+    auto parsed = dialogue::parseSweepOptions(all);
+    if (const auto* problem = std::get_if<dialogue::SweepProblem>(&parsed)) {
+        throw BadValue(problem->message);
+    }
+    options_ = std::move(std::get<dialogue::SweepOptions>(parsed));
+    if (rulesText) {
+        auto sets = dialogue::parseRulesFile(*rulesText);
+        if (const auto* why = std::get_if<std::string>(&sets)) {
+            throw BadValue("rules: " + *why);
+        }
+        options_.space.listed = std::move(std::get<0>(sets));
+        if (!options_.space.runCount()) {
+            throw BadValue("the sweep has more runs than a 64-bit number counts");
+        }
+    }
+    if (startBytes) {
+        const std::string name = startName.value_or("");
+        if (!persistence::storableStartName(name)) {
+            throw BadValue("start needs a picture file name without a line end");
+        }
+        options_.randomFields = false;
+        options_.startFile = name;
+        simulation::RuleSet unused;
+        if (auto problem =
+                persistence::pictureFromBytes(*startBytes, name, options_.startPicture, unused)) {
+            throw BadValue(*problem);
+        }
+    }
+}
+
+std::uint64_t SweepPlan::runCount() const {
+    return options_.shard.runsIn(*options_.space.runCount());
+}
+
+bool SweepPlan::run(std::uint64_t first, std::uint64_t count, unsigned threads, SweepColumns& into,
+                    const std::function<bool()>& stopRequested) const {
+    const std::uint64_t runs = runCount();
+    if (first > runs || count > runs - first) {
+        throw BadValue("runs " + std::to_string(first) + " to " + std::to_string(first + count) +
+                       " are not all in the sweep's " + std::to_string(runs));
+    }
+    into.resize(count);
+    if (threads == 0) {
+        threads = platform::usableCores();
+    }
+    threads =
+        static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<std::uint64_t>(count, 1)));
+    std::atomic<std::uint64_t> next{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::mutex lock;
+    std::condition_variable done;
+    unsigned running = threads;
+    const auto work = [&]() {
+        const auto leave = [&] {
+            const std::lock_guard held(lock);
+            if (--running == 0) {
+                done.notify_one();
+            }
+        };
+        try {
+            const platform::RuntimeErrorsThrown thrown;
+            auto world = std::make_unique<simulation::World>();
+            for (;;) {
+                const std::uint64_t i = next.fetch_add(1);
+                if (i >= count || stop.load()) {
+                    break;
+                }
+                const std::uint64_t run = options_.shard.runAt(first + i);
+                into.set(i, dialogue::runSweepRun(options_, run, *world));
+            }
+        } catch (...) {
+            {
+                const std::lock_guard held(lock);
+                failure = std::current_exception();
+            }
+            stop = true;
+        }
+        leave();
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    bool stopped = false;
+    {
+        std::unique_lock held(lock);
+        while (!done.wait_for(held, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+            held.unlock();
+            if (!stopped && stopRequested()) {
+                stop = true;
+                stopped = true;
+            }
+            held.lock();
+        }
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return !stopped;
+}
+
+}  // namespace morv::library
