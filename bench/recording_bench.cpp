@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
+#include "display/run_counts.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
 #include "platform/pc/screen.hpp"
@@ -83,7 +83,7 @@ void BM_RunDrawn(benchmark::State& state) {
         file = scratchName(".csv");
         stats = std::make_unique<platform::capture::StatsRecorder>(file);
         stats->open();
-        stats->begin(dialogue::describeRules(*world));
+        stats->begin(display::describeRules(*world));
     }
     std::int64_t generation = 0;
     for (auto _ : state) {
@@ -91,7 +91,7 @@ void BM_RunDrawn(benchmark::State& state) {
         simulation::runGeneration(*world, [&](const simulation::World& w) {
             display::redrawChangedCells(w);
             if (stats) {
-                counts = dialogue::countGeneration(w);
+                counts = display::countGeneration(w);
             }
         });
         ++generation;

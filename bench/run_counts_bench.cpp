@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "dialogue/run_counts.hpp"
+#include "display/run_counts.hpp"
 #include "simulation/world.hpp"
 
 namespace {
@@ -45,7 +45,7 @@ void BM_CountGeneration(benchmark::State& state) {
     auto world = std::make_unique<World>(makeWorld(static_cast<int>(state.range(0))));
     computeGeneration(*world);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(morv::dialogue::countGeneration(*world));
+        benchmark::DoNotOptimize(morv::display::countGeneration(*world));
     }
 }
 

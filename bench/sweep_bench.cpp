@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "dialogue/ordered_runner.hpp"
-#include "dialogue/sweep_command.hpp"
-#include "dialogue/sweep_options.hpp"
-#include "platform/batch/status_line.hpp"
+#include "commands/ordered_runner.hpp"
+#include "commands/sweep_command.hpp"
+#include "commands/sweep_options.hpp"
+#include "platform/host/status_line.hpp"
 #include "simulation/fate.hpp"
 #include "simulation/random_field.hpp"
 
@@ -25,10 +25,10 @@ namespace {
 using namespace morv;
 
 // The default sweep, as `morv sweep table.csv` runs it.
-const dialogue::SweepOptions& defaultSweep() {
-    static const dialogue::SweepOptions options = [] {
-        auto parsed = dialogue::parseSweepOptions({"table.csv"});
-        return std::get<dialogue::SweepOptions>(parsed);
+const commands::SweepOptions& defaultSweep() {
+    static const commands::SweepOptions options = [] {
+        auto parsed = commands::parseSweepOptions({"table.csv"});
+        return std::get<commands::SweepOptions>(parsed);
     }();
     return options;
 }
@@ -57,19 +57,19 @@ void BM_SweepThreads(benchmark::State& state) {
     std::uint64_t total = 0;
     std::atomic<std::uint64_t> generations = 0;
     for (auto _ : state) {
-        dialogue::OrderedJobs jobs;
+        commands::OrderedJobs jobs;
         jobs.count = runs;
         jobs.threads = threads;
         jobs.makeWorker = [&generations] {
             auto world = std::make_shared<simulation::World>();
             return [world, &generations](std::uint64_t job) {
-                const auto row = dialogue::runSweepRun(defaultSweep(), sampleRun(job), *world);
+                const auto row = commands::runSweepRun(defaultSweep(), sampleRun(job), *world);
                 generations += row.fate.lastGeneration;
                 return persistence::formatSweepRow(row);
             };
         };
         jobs.handOn = [](std::uint64_t, const std::string&) { return true; };
-        total += dialogue::runOrderedJobs(jobs).progress.finished;
+        total += commands::runOrderedJobs(jobs).progress.finished;
     }
     state.counters["threads"] = threads;
     countRate(state, "runs_per_second", total);
@@ -98,7 +98,7 @@ void BM_SweepIndependentProcesses(benchmark::State& state) {
             if (child == 0) {
                 auto world = std::make_unique<simulation::World>();
                 for (std::uint64_t job = k; job < runs; job += processes) {
-                    const auto row = dialogue::runSweepRun(defaultSweep(), sampleRun(job), *world);
+                    const auto row = commands::runSweepRun(defaultSweep(), sampleRun(job), *world);
                     childGenerations[k] += row.fate.lastGeneration;
                 }
                 ::_exit(0);

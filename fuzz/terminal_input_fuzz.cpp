@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/front_ends/terminal_input.hpp"
+#include "platform/front_ends/terminal/terminal_input.hpp"
 #include "platform/pc/key_codes.hpp"
 
 namespace {

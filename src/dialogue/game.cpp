@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/run_counts.hpp"
 #include "display/board.hpp"
 #include "display/editor.hpp"
+#include "display/run_counts.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/frame.hpp"
@@ -124,7 +124,7 @@ void runCycle(bool runStarts) {
     simulation::runGeneration(theWorld, [&frame](const simulation::World& world) {
         display::redrawChangedCells(world);
         if (platform::frameCountsWanted()) {
-            frame.counts = countGeneration(world);
+            frame.counts = display::countGeneration(world);
             frame.counted = true;
         }
     });
@@ -135,9 +135,9 @@ void runCycle(bool runStarts) {
 void showStartingPicture() {
     platform::FrameInfo frame{platform::FrameKind::StartingPicture, 0, true, {}};
     if (platform::frameCountsWanted()) {
-        frame.counts = countStartingPicture(theWorld);
+        frame.counts = display::countStartingPicture(theWorld);
         frame.counted = true;
-        frame.rules = describeRules(theWorld);
+        frame.rules = display::describeRules(theWorld);
     }
     platform::finishFrame(frame);
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/pc/recovery_folder.hpp"
+#include "platform/host/recovery_folder.hpp"
 #include "platform/pc/run_time.hpp"
 
 namespace morv::persistence {

@@ -1,6 +1,6 @@
 #include "dialogue/command_line.hpp"
 
-#include "dialogue/help_text.hpp"
+#include "program/help_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ TEST(CommandLine, WrongArgumentsAreRefused) {
         {"--random", "nan"},
         {"--random", "half"},
         {"--random", "30%"},
-        {"--random", " 0.3"},    // forms a C library's number reader would take
+        {"--random", " 0.3"},  // forms a C library's number reader would take
         {"--random", "+0.3"},
         {"--random", "0x0.8"},
         {"--random", ":42"},
@@ -218,10 +218,11 @@ TEST(CommandLine, WrongRecordingOptionsAreRefused) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (std::string_view option :
-         {"--headless", "--window", "--terminal", "--terminal-graphics", "--screenshot", "--audio",
-          "--mute", "--speed", "--pause-after", "--random", "step", "--help", "--version",
-          "--record", "--record-crop", "--record-scale", "--record-fps", "--stats", "--every",
-          "chart"}) {
+         {"--headless",    "--window", "--terminal",    "--terminal-graphics",
+          "--screenshot",  "--audio",  "--mute",        "--speed",
+          "--pause-after", "--random", "step",          "--help",
+          "--version",     "--record", "--record-crop", "--record-scale",
+          "--record-fps",  "--stats",  "--every",       "chart"}) {
         EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
     }
 }
@@ -234,17 +235,17 @@ TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
         const std::string_view option = rest.substr(0, rest.find_first_of(" ]|\n"));
         rest.remove_prefix(option.size());
         if (option != "--help" && option != "--version") {
-            EXPECT_NE(HelpText.find(option), std::string_view::npos) << option;
+            EXPECT_NE(program::HelpText.find(option), std::string_view::npos) << option;
             ++options;
         }
     }
     EXPECT_GE(options, 16);
     for (std::string_view command :
          {"step", "chart", "sweep", "sweep-merge", "sweep-start", "sweep-map"}) {
-        EXPECT_NE(HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
+        EXPECT_NE(program::HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
             << command;
     }
-    EXPECT_NE(HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
+    EXPECT_NE(program::HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
               std::string_view::npos);
 }
 

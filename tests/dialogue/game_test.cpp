@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/run_counts.hpp"
+#include "display/run_counts.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/frame.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/line_input.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
-#include "simulation/world.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/world.hpp"
 #include "support/board_screen.hpp"
 #include "support/event_front_end.hpp"
 
@@ -323,9 +323,10 @@ TEST(RunCounts, UnitsBattleSitesBonusAndChangesOfAStep) {
     world.nextPicture(32, 30) = simulation::MilitaryBad;
     world.battleSiteCount = 3;
     world.strengthBonus = -2;
-    const platform::GenerationCounts counts = countGeneration(world);
+    const platform::GenerationCounts counts = display::countGeneration(world);
     EXPECT_EQ(counts, (platform::GenerationCounts{1, 0, 1, 2, 3, -2, 4}));
-    EXPECT_EQ(countStartingPicture(world), (platform::GenerationCounts{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(display::countStartingPicture(world),
+              (platform::GenerationCounts{1, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
@@ -337,17 +338,17 @@ TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
     world.currentPicture(7, 5) = simulation::Bad;
     world.ruleSet = {2, 3, 3, 3, 3, -2, -3, -3, -3, -3};
     simulation::computeGeneration(world);
-    EXPECT_EQ(countGeneration(world).battleSites, 3);
+    EXPECT_EQ(display::countGeneration(world).battleSites, 3);
 }
 
 TEST(RunCounts, TheRulesInWordsAsTheyWereTyped) {
     auto world = std::make_unique<simulation::World>();
     world->ruleSet = simulation::RuleSet{2, 3, 3, 3, 4, -1, -5, -2, -6, -7};
-    EXPECT_EQ(describeRules(*world),
+    EXPECT_EQ(display::describeRules(*world),
               "goods existence 2..3, birth 3..3, military 4; bads existence 1..5, birth 2..6, "
               "military 7; insurrection on");
     world->insurrectionOff = true;
-    EXPECT_TRUE(describeRules(*world).ends_with("; insurrection off"));
+    EXPECT_TRUE(display::describeRules(*world).ends_with("; insurrection off"));
 }
 
 }  // namespace

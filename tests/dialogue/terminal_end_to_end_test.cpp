@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialogue/game.hpp"
-#include "platform/front_ends/terminal_picture.hpp"
+#include "platform/front_ends/terminal/terminal_picture.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/pty_session.hpp"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/front_ends/browser_keys.hpp"
+#include "platform/front_ends/browser/browser_keys.hpp"
 
 namespace morv::platform::browser {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/headless_front_end.hpp"
+#include "platform/front_ends/headless/headless_front_end.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/line_input.hpp"

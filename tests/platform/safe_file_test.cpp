@@ -1,7 +1,7 @@
 // The one path every written file takes: what each kind of target becomes
 // (regular file, symbolic link, FIFO, device, a file in a directory that
 // refuses new entries or renames), and what a kill in the middle leaves.
-#include "platform/pc/safe_file.hpp"
+#include "platform/host/safe_file.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

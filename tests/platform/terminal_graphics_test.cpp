@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/terminal_graphics.hpp"
+#include "platform/front_ends/terminal/terminal_graphics.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform::terminal_graphics {

@@ -1,5 +1,5 @@
 // The keys in the bytes a terminal (or a script) sends.
-#include "platform/front_ends/terminal_input.hpp"
+#include "platform/front_ends/terminal/terminal_input.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/front_ends/terminal.hpp"
+#include "platform/front_ends/terminal/terminal.hpp"
 
 namespace morv::platform::terminal {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_ends/terminal_picture.hpp"
+#include "platform/front_ends/terminal/terminal_picture.hpp"
 #include "platform/pc/screen.hpp"
 
 namespace morv::platform::terminal_picture {

@@ -1,13 +1,13 @@
 // Where a terminal's mouse reports point on the graphics screen.
-#include "platform/front_ends/terminal_pointer.hpp"
+#include "platform/front_ends/terminal/terminal_pointer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <utility>
 
-#include "platform/front_ends/terminal_graphics.hpp"
-#include "platform/front_ends/terminal_picture.hpp"
+#include "platform/front_ends/terminal/terminal_graphics.hpp"
+#include "platform/front_ends/terminal/terminal_picture.hpp"
 
 namespace morv::platform::terminal_pointer {
 namespace {

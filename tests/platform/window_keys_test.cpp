@@ -10,7 +10,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>
 
-#include "platform/front_ends/window_keys.hpp"
+#include "platform/front_ends/window/window_keys.hpp"
 #include "platform/pc/code_page.hpp"
 
 namespace morv::platform::window {

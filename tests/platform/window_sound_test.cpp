@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/front_ends/square_wave.hpp"
+#include "platform/front_ends/window/square_wave.hpp"
 
 namespace morv::platform::window {
 namespace {

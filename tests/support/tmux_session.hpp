@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/front_ends/terminal_picture.hpp"
+#include "platform/front_ends/terminal/terminal_picture.hpp"
 
 namespace morv::testing {
 

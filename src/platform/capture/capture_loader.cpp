@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/capture/capture_module.hpp"
-#include "platform/pc/program_module.hpp"
+#include "platform/host/program_module.hpp"
 
 namespace morv::platform::capture {
 

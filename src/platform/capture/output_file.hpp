@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/pc/safe_file.hpp"
+#include "platform/host/safe_file.hpp"
 
 namespace morv::platform::capture {
 

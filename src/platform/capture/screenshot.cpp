@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/safe_file.hpp"
+#include "platform/host/safe_file.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/safe_file.hpp"
 #include "platform/pc/frame.hpp"
-#include "platform/pc/safe_file.hpp"
 
 namespace morv::platform::capture {
 

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
-#include "platform/pc/descriptor_output.hpp"
+#include "platform/host/descriptor_output.hpp"
 #include "platform/pc/keyboard.hpp"
 
 namespace morv::platform::capture {

@@ -10,14 +10,14 @@
 #include "platform/capture/run_recorders.hpp"
 #include "platform/capture/speaker_recording.hpp"
 #if defined(__EMSCRIPTEN__)
-#include "platform/front_ends/browser_front_end.hpp"
+#include "platform/front_ends/browser/browser_front_end.hpp"
 #else
 #include "platform/capture/screenshot.hpp"
-#include "platform/front_ends/headless_front_end.hpp"
-#include "platform/front_ends/terminal_front_end.hpp"
-#include "platform/front_ends/window_front_end.hpp"
+#include "platform/front_ends/headless/headless_front_end.hpp"
+#include "platform/front_ends/terminal/terminal_front_end.hpp"
+#include "platform/front_ends/window/window_front_end.hpp"
 #endif
-#include "platform/pc/descriptor_output.hpp"
+#include "platform/host/descriptor_output.hpp"
 #include "platform/pc/frame.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/run_time.hpp"

@@ -6,8 +6,8 @@
 
 #include "platform/capture/recording_options.hpp"
 #include "platform/front_ends/run_status.hpp"
-#include "platform/front_ends/terminal.hpp"
-#include "platform/front_ends/terminal_graphics.hpp"
+#include "platform/front_ends/terminal/terminal.hpp"
+#include "platform/front_ends/terminal/terminal_graphics.hpp"
 #include "platform/pc/font.hpp"
 
 namespace morv::platform {

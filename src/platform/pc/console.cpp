@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
+#include "platform/host/descriptor_output.hpp"
 #include "platform/pc/crt.hpp"
-#include "platform/pc/descriptor_output.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/line_input.hpp"

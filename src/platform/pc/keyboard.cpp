@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/host/safe_file.hpp"
 #include "platform/pc/run_time.hpp"
 
 namespace morv::platform::keyboard {
@@ -104,6 +105,9 @@ bool terminationPending() {
 bool breakPending() {
     return breakFlag != 0 || terminationSignal != 0;
 }
+
+// A file written while a stop is pending gives up its wait rather than retrying.
+const bool stopCheckSet = (setSafeFileStopCheck(&breakPending), true);
 
 bool inputEnded() {
     return ended;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/safe_file.hpp"
+#include "platform/host/safe_file.hpp"
 
 namespace morv::platform {
 

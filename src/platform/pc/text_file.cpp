@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/safe_file.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/run_time.hpp"
-#include "platform/pc/safe_file.hpp"
 #include "platform/pc/system.hpp"
 
 namespace morv::platform {

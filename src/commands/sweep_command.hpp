@@ -1,0 +1,43 @@
+#pragma once
+// `morv sweep [options] OUT.csv`: many rule sets, each from one or more
+// starting fields, run on every core; the fate of each run is one row of the table.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "commands/sweep_options.hpp"
+#include "persistence/sweep_table.hpp"
+#include "simulation/world.hpp"
+
+namespace morv::commands {
+
+constexpr std::string_view SweepUsage =
+    "usage: morv sweep [--good-survival MINS:MAXES] [--good-birth MINS:MAXES] [--good-military N]\n"
+    "                  [--bad-survival MINS:MAXES] [--bad-birth MINS:MAXES] [--bad-military N]\n"
+    "                  [--rules-file FILE] [--insurrection on|off|both]\n"
+    "                  [--seeds N] [--first-seed S] [--density D] [--goods-share S] [--start "
+    "FILE]\n"
+    "                  [--generations N] [--jobs N] [--shard K/N] [--resume] OUT.csv\n";
+
+// What made run number `run` of the sweep.
+persistence::RunDescription describeRun(const SweepOptions& options, std::uint64_t run);
+
+// Runs it in the given world (whose state it replaces) and classifies its fate.
+persistence::SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run,
+                                  simulation::World& world);
+
+// argv[0] is "sweep". Returns the exit code: 0 when every run of the part is in
+// the table, 64 or 65 for a command line or a file that cannot be used (before
+// any work), 1 when the table cannot be written, 128 + the signal after a stop.
+int runSweepCommand(int argc, char** argv);
+
+}  // namespace morv::commands
+
+namespace morv::commands {
+
+// The status line of a sweep on a terminal, at most `columns` wide: a bar, the
+// share done, the count, the rate and the time left.
+std::string progressLine(std::uint64_t finished, std::uint64_t pending, double seconds,
+                         int columns);
+
+}  // namespace morv::commands

@@ -1,0 +1,193 @@
+// `morv step` from one picture file to another on small hand-drawn fields.
+#include "commands/step_command.hpp"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "persistence/picture_file.hpp"
+#include "simulation/picture.hpp"
+#include "support/file_fixtures.hpp"
+
+namespace morv::commands {
+namespace {
+
+using morv::testing::drawRows;
+using morv::testing::fieldBytes;
+using morv::testing::fillField;
+using morv::testing::readBytes;
+using morv::testing::ScratchDirectory;
+using morv::testing::writeBytes;
+using simulation::Picture;
+using ::testing::ElementsAre;
+using ::testing::ExitedWithCode;
+
+// Goods and bads alike: existence 2 3, birth 3 3, the military number last.
+std::string rules(char goodMilitary = '9', char badMilitary = '9') {
+    return std::string("2333") + goodMilitary + "2333" + badMilitary;
+}
+
+std::string pictureFile(std::initializer_list<std::string_view> rows, int left, int top,
+                        const std::string& ruleCharacters) {
+    Picture p{};
+    fillField(p, simulation::Empty);
+    drawRows(p, left, top, rows);
+    return fieldBytes(p) + ruleCharacters;
+}
+
+int step(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "step");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return runStepCommand(static_cast<int>(arguments.size()), argv.data());
+}
+
+class StepCommandTest : public ::testing::Test {
+  protected:
+    std::string file(std::string_view name) const { return scratch.file(name); }
+    ScratchDirectory scratch;
+};
+
+TEST_F(StepCommandTest, ABlinkerTurnsAndTurnsBack) {
+    const std::string flat = pictureFile({"111"}, 10, 10, rules());
+    const std::string upright = pictureFile({"1", "1", "1"}, 11, 9, rules());
+    writeBytes(file("in"), flat);
+
+    EXPECT_EQ(step({"--generations", "1", file("in"), file("one")}), 0);
+    EXPECT_EQ(readBytes(file("one")), upright);
+    EXPECT_EQ(step({"--generations", "2", file("in"), file("two")}), 0);
+    EXPECT_EQ(readBytes(file("two")), flat);
+}
+
+TEST_F(StepCommandTest, TheRulesComeFromTheFile) {
+    // The goods' military number 2 turns the middle of the blinker military.
+    writeBytes(file("in"), pictureFile({"111"}, 10, 10, rules('2')));
+    EXPECT_EQ(step({"--generations", "1", file("in"), file("one")}), 0);
+    EXPECT_EQ(readBytes(file("one")), pictureFile({"1", "3", "1"}, 11, 9, rules('2')));
+    EXPECT_EQ(step({"--generations", "2", file("in"), file("two")}), 0);
+    EXPECT_EQ(readBytes(file("two")), pictureFile({"1.1", "...", "1.1"}, 10, 9, rules('2')));
+}
+
+TEST_F(StepCommandTest, InsurrectionIsOnUnlessTurnedOff) {
+    writeBytes(file("in"), pictureFile({"111", "111", "111"}, 49, 49, rules()));
+    EXPECT_EQ(step({"--generations", "1", file("in"), file("rebels")}), 0);
+    EXPECT_EQ(readBytes(file("rebels")),
+              pictureFile({"..1..", ".1.1.", "1.2.1", ".1.1.", "..1.."}, 48, 48, rules()));
+    EXPECT_EQ(step({"--no-insurrection", "--generations", "1", file("in"), file("calm")}), 0);
+    EXPECT_EQ(readBytes(file("calm")),
+              pictureFile({"..1..", ".1.1.", "1...1", ".1.1.", "..1.."}, 48, 48, rules()));
+}
+
+TEST_F(StepCommandTest, NoGenerationsCopiesThePictureAndItsRules) {
+    const std::string odd = pictureFile({"1234", "4321"}, 0, 99, "0:/\\~2345-");
+    writeBytes(file("in"), odd);
+    EXPECT_EQ(step({"--generations", "0", file("in"), file("out")}), 0);
+    EXPECT_EQ(readBytes(file("out")), odd.substr(0, 10211));
+}
+
+TEST_F(StepCommandTest, OutMayReplaceIn) {
+    writeBytes(file("picture"), pictureFile({"111"}, 10, 10, rules()));
+    EXPECT_EQ(step({"--generations", "1", file("picture"), file("picture")}), 0);
+    EXPECT_EQ(readBytes(file("picture")), pictureFile({"1", "1", "1"}, 11, 9, rules()));
+    EXPECT_THAT(scratch.entries(), ElementsAre("picture"));
+}
+
+struct WrongStep {
+    std::vector<std::string> arguments;  // IN and OUT stand for two files of the scratch folder
+    std::string problem;
+};
+
+void PrintTo(const WrongStep& wrongStep, std::ostream* out) {
+    *out << wrongStep.problem;
+}
+
+class StepUsageTest : public ::testing::TestWithParam<WrongStep> {};
+
+TEST_P(StepUsageTest, WrongArgumentsSayWhatIsWrongWithTheUsageLineAndCode64) {
+    ScratchDirectory scratch;
+    writeBytes(scratch.file("in"), pictureFile({"111"}, 10, 10, rules()));
+    std::vector<std::string> arguments;
+    for (const auto& argument : GetParam().arguments) {
+        arguments.push_back(argument == "IN"    ? scratch.file("in")
+                            : argument == "OUT" ? scratch.file("out")
+                                                : argument);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(step(arguments), 64);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "morv step: " + GetParam().problem +
+                  "\nusage: morv step [--no-insurrection] --generations N\n"
+                  "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
+                  "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN "
+                  "OUT\n");
+    EXPECT_THAT(scratch.entries(), ElementsAre("in")) << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepUsageTest,
+    ::testing::Values(
+        WrongStep{{}, "--generations N is missing"},
+        WrongStep{{"IN", "OUT"}, "--generations N is missing"},
+        WrongStep{{"--generations", "in", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"in\""},
+        WrongStep{{"IN", "OUT", "--generations"}, "--generations needs a number of generations"},
+        WrongStep{{"--generations", "-1", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"-1\""},
+        WrongStep{{"--generations", "two", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"two\""},
+        WrongStep{{"--generations", "3x", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"3x\""},
+        WrongStep{{"--generations", "", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not \"\""},
+        WrongStep{{"--generations", "99999999999999999999999", "IN", "OUT"},
+                  "--generations needs a whole number of 0 or more, not "
+                  "\"99999999999999999999999\""},
+        WrongStep{{"--generations", "1"}, "the files IN and OUT are missing"},
+        WrongStep{{"--generations", "1", "IN"}, "the file OUT is missing"},
+        WrongStep{{"--generations", "1", "", "OUT"}, "IN is an empty file name"},
+        WrongStep{{"--generations", "1", "IN", ""}, "OUT is an empty file name"},
+        WrongStep{{"--generations", "1", "IN", "OUT", "extra"}, "one file too many: extra"},
+        WrongStep{{"--generations", "1", "--fast", "IN", "OUT"}, "unknown option --fast"},
+        WrongStep{{"--generations", "1", "--record", "OUT.png", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--record", "IN", "OUT"},
+                  "--record needs a file name ending in .gif or .webp"},
+        WrongStep{{"--generations", "1", "--every", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{{"--generations", "1", "--record", "OUT.gif", "--every", "0", "IN", "OUT"},
+                  "--every needs a whole number of generations, 1 or more"},
+        WrongStep{{"--generations", "1", "--record-scale", "2", "IN", "OUT"},
+                  "--every, --record-crop, --record-scale and --record-fps need --record"},
+        WrongStep{
+            {"--generations", "1", "--record", "OUT.gif", "--record-crop", "half", "IN", "OUT"},
+            "--record-crop takes field or screen"},
+        WrongStep{{"--generations", "3", "--generations", "4", "IN", "OUT"},
+                  "--generations is given more than once"},
+        WrongStep{{"--generations", "3", "IN", "OUT", "--generations", "3"},
+                  "--generations is given more than once"},
+        WrongStep{{"--no-insurrection", "--generations", "1", "--no-insurrection", "IN", "OUT"},
+                  "--no-insurrection is given more than once"},
+        WrongStep{{"--generations", "1", "--record", "a.gif", "--record", "b.gif", "IN", "OUT"},
+                  "--record is given more than once"},
+        WrongStep{{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN", "OUT"},
+                  "--stats is given more than once"},
+        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
+
+TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
+    writeBytes(file("short"), std::string(100, '0'));
+    writeBytes(file("in"), pictureFile({"111"}, 10, 10, rules()));
+    EXPECT_EXIT(step({"--generations", "1", file("missing"), file("out")}), ExitedWithCode(2), "");
+    EXPECT_EXIT(step({"--generations", "1", file("short"), file("out")}), ExitedWithCode(201), "");
+    EXPECT_EXIT(step({"--generations", "1", file("in"), file("nowhere/out")}), ExitedWithCode(3),
+                "");
+    EXPECT_THAT(scratch.entries(), ElementsAre("in", "short"));
+}
+
+}  // namespace
+}  // namespace morv::commands

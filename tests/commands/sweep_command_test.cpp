@@ -1,0 +1,445 @@
+// `morv sweep`, `morv sweep-merge` and `morv sweep-map` as a user runs them:
+// the same table whatever the number of workers or parts, a stopped sweep
+// resumed to the same table, rows that `morv step` reproduces, bad input
+// refused before any work.
+#include "commands/sweep_command.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "persistence/sweep_table.hpp"
+#include "simulation/fate.hpp"
+#include "simulation/random_field.hpp"
+#include "support/file_fixtures.hpp"
+#include "support/program_run.hpp"
+
+#ifdef MORV_BINARY
+
+namespace morv::commands {
+namespace {
+
+using morv::testing::readBytes;
+using morv::testing::runProgram;
+using morv::testing::ScratchDirectory;
+using morv::testing::writeBytes;
+
+// 16 rule sets, both insurrection choices, three seeds: 96 runs, some of each fate.
+const std::vector<std::string> SmallSweep{"--good-survival", "2:3-4", "--good-birth",   "3",
+                                          "--good-military", "3-4",   "--bad-survival", "1-2:3",
+                                          "--bad-birth",     "3:3-4", "--bad-military", "4",
+                                          "--seeds",         "3",     "--generations",  "100"};
+
+std::vector<std::string> withArguments(std::vector<std::string> first,
+                                       const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+class SweepCommand : public ::testing::Test {
+  protected:
+    testing::ProgramRun morv(const std::vector<std::string>& arguments) {
+        return runProgram(MORV_BINARY, arguments, "", dir);
+    }
+    testing::ProgramRun sweep(const std::vector<std::string>& more) {
+        return morv(withArguments(withArguments({"sweep"}, SmallSweep), more));
+    }
+    std::string file(std::string_view name) const { return scratch.file(name); }
+
+    ScratchDirectory scratch;
+    std::string dir = scratch.path().string();
+};
+
+TEST_F(SweepCommand, TheTableIsTheSameWithOneWorkerOrEight) {
+    const auto one = sweep({"--jobs", "1", "one.csv"});
+    ASSERT_EQ(one.exitCode, 0) << one.errors;
+    const auto eight = sweep({"--jobs", "8", "eight.csv"});
+    ASSERT_EQ(eight.exitCode, 0) << eight.errors;
+    const std::string table = readBytes(file("one.csv"));
+    EXPECT_EQ(readBytes(file("eight.csv")), table);
+
+    const auto rows = lines(table);
+    ASSERT_EQ(rows.size(), 97u);
+    EXPECT_EQ(rows[0], persistence::sweepHeader());
+    std::vector<int> outcomes(simulation::OutcomeCount, 0);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto row = persistence::parseSweepRow(rows[i]);
+        ASSERT_TRUE(row.has_value()) << rows[i];
+        EXPECT_EQ(row->description.run, i - 1) << "in run order";
+        ++outcomes[static_cast<std::size_t>(row->fate.outcome)];
+    }
+    EXPECT_GT(std::count_if(outcomes.begin(), outcomes.end(), [](int n) { return n > 0; }), 2)
+        << "a sweep that shows more than one or two fates";
+    // Standard error is no terminal here: one summary line, no bar.
+    EXPECT_EQ(lines(one.errors).size(), 1u) << one.errors;
+    EXPECT_TRUE(one.errors.starts_with("morv sweep: 96 runs in ")) << one.errors;
+    EXPECT_EQ(one.errors.find('\r'), std::string::npos);
+}
+
+TEST_F(SweepCommand, ThePartsTogetherAreTheWholeSweep) {
+    ASSERT_EQ(sweep({"--jobs", "4", "whole.csv"}).exitCode, 0);
+    std::vector<std::string> parts{"merged.csv"};
+    std::vector<std::string> rows;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string part = "part" + std::to_string(k) + ".csv";
+        const auto run = sweep({"--jobs", "2", "--shard", std::to_string(k) + "/3", part});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(run.errors.starts_with("morv sweep: 32 runs in ")) << run.errors;
+        parts.push_back(part);
+        const auto partRows = lines(readBytes(file(part)));
+        rows.insert(rows.end(), partRows.begin() + 1, partRows.end());
+    }
+    const std::string whole = readBytes(file("whole.csv"));
+    const auto merge = morv(withArguments({"sweep-merge"}, parts));
+    ASSERT_EQ(merge.exitCode, 0) << merge.errors;
+    EXPECT_EQ(readBytes(file("merged.csv")), whole);
+
+    // The rule for plain concatenation: one header, rows sorted by run number.
+    std::sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+        return std::stoull(a) < std::stoull(b);
+    });
+    std::string concatenated = std::string(persistence::sweepHeader()) + "\n";
+    for (const auto& row : rows) {
+        concatenated += row + "\n";
+    }
+    EXPECT_EQ(concatenated, whole);
+
+    // A part given twice merges to the same table; a merge into one of its inputs works.
+    ASSERT_EQ(morv({"sweep-merge", "part1.csv", "part1.csv", "part2.csv", "part3.csv", "part2.csv"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readBytes(file("part1.csv")), whole);
+}
+
+// Starts the sweep, stops it with the signal once the table holds some rows,
+// and returns the exit code and standard error.
+testing::ProgramRun stopMidway(const std::string& dir, const std::vector<std::string>& arguments,
+                               int signal, std::size_t afterRows) {
+    testing::ProgramRun run;
+    const std::string errors = dir + "/stop-errors.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.c_str()) != 0 || !::freopen(errors.c_str(), "w", stderr)) {
+            ::_exit(121);
+        }
+        std::vector<char*> argv{const_cast<char*>(MORV_BINARY)};
+        for (const auto& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(MORV_BINARY, argv.data());
+        ::_exit(122);
+    }
+    const std::string table = dir + "/" + arguments.back();
+    for (int wait = 0; wait < 30000; ++wait) {
+        if (lines(readBytes(table)).size() > afterRows) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errors = readBytes(errors);
+    return run;
+}
+
+TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        // The signal has to find the sweep still running, however fast the
+        // machine: a sweep that was over first is tried again four times longer.
+        std::vector<std::string> arguments;
+        testing::ProgramRun stopped;
+        for (int seeds = 4; seeds <= 1024; seeds *= 4) {
+            arguments = withArguments(
+                withArguments({"sweep"}, SmallSweep),
+                {"--seeds", std::to_string(seeds), "--generations", "120", "--jobs", "2"});
+            std::filesystem::remove(file("stopped.csv"));
+            stopped = stopMidway(dir, withArguments(arguments, {"stopped.csv"}), signal, 5);
+            if (stopped.exitCode != 0) {
+                break;
+            }
+        }
+        EXPECT_EQ(stopped.exitCode, 128 + signal) << stopped.errors;
+        EXPECT_NE(stopped.errors.find("run the same command with --resume"), std::string::npos)
+            << stopped.errors;
+        std::filesystem::remove(file("whole.csv"));
+        const auto whole = morv(withArguments(arguments, {"whole.csv"}));
+        ASSERT_EQ(whole.exitCode, 0) << whole.errors;
+        const std::string partial = readBytes(file("stopped.csv"));
+        ASSERT_TRUE(partial.ends_with("\n")) << "no half row";
+        const auto partialRows = lines(partial);
+        EXPECT_GT(partialRows.size(), 6u);
+        EXPECT_LT(partialRows.size(), lines(readBytes(file("whole.csv"))).size())
+            << "stopped before the end";
+        EXPECT_TRUE(readBytes(file("whole.csv")).starts_with(partial));
+
+        const auto resumed = morv(withArguments(arguments, {"--resume", "stopped.csv"}));
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.errors;
+        EXPECT_NE(
+            resumed.errors.find(std::to_string(partialRows.size() - 1) + " already in the table"),
+            std::string::npos)
+            << resumed.errors;
+        EXPECT_EQ(readBytes(file("stopped.csv")), readBytes(file("whole.csv")));
+    }
+}
+
+TEST_F(SweepCommand, AHalfRowLeftByAHardKillIsRunAgain) {
+    ASSERT_EQ(sweep({"whole.csv"}).exitCode, 0);
+    const std::string whole = readBytes(file("whole.csv"));
+    const auto cut = whole.find('\n', whole.size() / 2) + 20;  // in the middle of a row
+    writeBytes(file("killed.csv"), whole.substr(0, cut));
+    const auto resumed = sweep({"--resume", "killed.csv"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.errors;
+    EXPECT_NE(resumed.errors.find("dropped the unfinished last line of killed.csv"),
+              std::string::npos);
+    EXPECT_EQ(readBytes(file("killed.csv")), whole);
+    // Resuming a complete table runs nothing and changes nothing.
+    const auto again = sweep({"--resume", "killed.csv"});
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.errors.starts_with("morv sweep: 0 runs in ")) << again.errors;
+    EXPECT_EQ(readBytes(file("killed.csv")), whole);
+}
+
+// The picture file of a row's start: its random field and its rules as typed.
+std::string startPictureOf(const persistence::RunDescription& d) {
+    simulation::Picture p{};
+    simulation::fillRandomField(p, d.density, d.seed, d.goodsShare);
+    std::string bytes;
+    for (int x = 0; x <= simulation::FieldMax; ++x) {
+        for (int y = 0; y <= simulation::FieldMax; ++y) {
+            bytes += p(x, y);
+        }
+    }
+    for (const std::int16_t value : d.rules) {
+        bytes += static_cast<char>(value + '0');
+    }
+    return bytes;
+}
+
+TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
+    ASSERT_EQ(sweep({"table.csv"}).exitCode, 0);
+    const auto rows = lines(readBytes(file("table.csv")));
+    int reproduced = 0;
+    for (std::size_t i = 1; i < rows.size(); i += 7) {
+        const auto row = persistence::parseSweepRow(rows[i]);
+        ASSERT_TRUE(row.has_value());
+        const auto& d = row->description;
+        // sweep-start writes the row's start and names the step command for it.
+        const auto start = morv({"sweep-start", "table.csv", std::to_string(d.run), "start.mor"});
+        ASSERT_EQ(start.exitCode, 0) << start.errors;
+        const std::string command =
+            std::string("morv step ") + (d.insurrectionOff ? "--no-insurrection " : "") +
+            "--generations " + std::to_string(row->fate.lastGeneration) + " start.mor END.mor\n";
+        EXPECT_EQ(start.output, command);
+        EXPECT_EQ(readBytes(file("start.mor")), startPictureOf(d)) << "the documented generator";
+        std::vector<std::string> step{"step", "--generations",
+                                      std::to_string(row->fate.lastGeneration), "start.mor",
+                                      "end.mor"};
+        if (d.insurrectionOff) {
+            step.insert(step.begin() + 1, "--no-insurrection");
+        }
+        ASSERT_EQ(morv(step).exitCode, 0);
+        simulation::Picture end{};
+        const std::string bytes = readBytes(file("end.mor"));
+        ASSERT_GE(bytes.size(), 10201u);
+        for (int k = 0; k < 10201; ++k) {
+            end(k / 101, k % 101) = bytes[static_cast<std::size_t>(k)];
+        }
+        EXPECT_EQ(simulation::countPopulation(end), row->fate.final) << rows[i];
+        ++reproduced;
+    }
+    EXPECT_EQ(reproduced, 14);
+    const auto missing = morv({"sweep-start", "table.csv", "96", "start.mor"});
+    EXPECT_EQ(missing.exitCode, 65);
+    EXPECT_EQ(missing.errors, "morv sweep-start: table.csv has no run 96\n");
+}
+
+TEST_F(SweepCommand, AStartPictureAndARulesFile) {
+    std::string picture(10201, '0');
+    for (const int k : {5050, 5151, 5252, 9000, 9001, 9102, 9101}) {
+        picture[static_cast<std::size_t>(k)] = k < 9000 ? '1' : '2';
+    }
+    writeBytes(file("start.mor"), picture + "2333923339");
+    writeBytes(file("rules.txt"), "2 3 3 3 9 2 3 3 3 9\n# none survive\n0 0 9 9 9 0 0 9 9 9\n");
+    const auto run = morv({"sweep", "--start", "start.mor", "--rules-file", "rules.txt",
+                           "--insurrection", "on", "out.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto rows = lines(readBytes(file("out.csv")));
+    ASSERT_EQ(rows.size(), 3u);
+    const auto classic = persistence::parseSweepRow(rows[1]);
+    const auto none = persistence::parseSweepRow(rows[2]);
+    ASSERT_TRUE(classic && none);
+    // A row of three goods turns for ever beside a still block of bads.
+    EXPECT_EQ(classic->description.startFile, "start.mor");
+    EXPECT_EQ(classic->fate.outcome, simulation::Outcome::BothOscillating);
+    EXPECT_EQ(classic->fate.period, 2u);
+    EXPECT_EQ(classic->fate.outcomeGeneration, 0u);
+    EXPECT_EQ(classic->fate.final, (simulation::Population{3, 4, 0, 0}));
+    EXPECT_EQ(none->fate.outcome, simulation::Outcome::Extinct);
+    EXPECT_EQ(none->fate.outcomeGeneration, 1u);
+    EXPECT_TRUE(rows[1].find(",start.mor,,,,1000,") != std::string::npos) << rows[1];
+    // The start of the second rule set: the same field with that set's rules.
+    const auto start = morv({"sweep-start", "out.csv", "1", "again.mor"});
+    ASSERT_EQ(start.exitCode, 0) << start.errors;
+    EXPECT_EQ(readBytes(file("again.mor")), picture + "0099900999");
+    EXPECT_EQ(start.output, "morv step --generations 1 again.mor END.mor\n");
+}
+
+TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
+    writeBytes(file("other.csv"), "a,b,c\n1,2,3\n");
+    ASSERT_EQ(sweep({"--seeds", "1", "--shard", "1/2", "--generations", "10", "mine.csv"}).exitCode,
+              0);
+    const std::string mine = readBytes(file("mine.csv"));
+    const auto mineRows = lines(mine);
+    writeBytes(file("twice.csv"), mine + mineRows[1] + "\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"sweep", "--good-survival", "1-3:", "new.csv"}, 64, "--good-survival: '1-3:' is not"},
+        {{"sweep", "--shard", "3/2", "new.csv"}, 64, "--shard needs K/N"},
+        {{"sweep", "--start", "none.mor", "new.csv"}, 65, "cannot read the start picture none.mor"},
+        {{"sweep", "--resume", "other.csv"}, 65, "other.csv is not a sweep table"},
+        // The same table resumed as another sweep: other generations, another part.
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "1/2", "--generations", "11", "--resume", "mine.csv"}),
+         65, "mine.csv line 2 belongs to another sweep"},
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
+         65, "mine.csv line 2 belongs to another sweep"},
+        {withArguments(
+             withArguments({"sweep"}, SmallSweep),
+             {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "twice.csv"}),
+         65,
+         "twice.csv line " + std::to_string(mineRows.size() + 1) + " holds run 0 a second time"},
+        {withArguments(withArguments({"sweep"}, SmallSweep), {"--seeds", "1", "mine.csv"}), 64,
+         "mine.csv already exists: add --resume"},
+        {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
+        {{"sweep-merge", "new.csv", "other.csv"}, 65, "other.csv is not a sweep table"},
+        {{"sweep-merge", "new.csv"}, 64, "usage: morv sweep-merge"},
+        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min"},
+         64,
+         "--x and --y are needed"},
+        {{"sweep-map", "mine.csv", "new.gif", "--x", "good_birth_min", "--y", "bad_birth_max"},
+         64,
+         "the map is a .png or a .svg file"},
+        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth", "--y", "bad_birth_max"},
+         64,
+         "'good_birth' is no rule number"},
+        {{"sweep-map", "other.csv", "new.png", "--x", "good_birth_min", "--y", "bad_birth_max"},
+         65,
+         "other.csv is not a sweep table"},
+        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min", "--y", "bad_birth_max",
+          "--fix", "bad_military_need=9"},
+         65,
+         "no row to map with those fixed values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const auto run = morv(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("new.csv")));
+    EXPECT_FALSE(std::filesystem::exists(file("new.png")));
+    EXPECT_EQ(readBytes(file("mine.csv")), mine) << "left as it was";
+    EXPECT_EQ(readBytes(file("other.csv")), "a,b,c\n1,2,3\n");
+}
+
+TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
+    ASSERT_EQ(sweep({"--seeds", "1", "--generations", "20", "a.csv"}).exitCode, 0);
+    auto rows = lines(readBytes(file("a.csv")));
+    auto changed = rows;
+    changed[3].replace(changed[3].rfind(','), std::string::npos, ",12345");
+    std::string text;
+    for (const auto& row : changed) {
+        text += row + "\n";
+    }
+    writeBytes(file("b.csv"), text);
+    std::swap(changed[2], changed[3]);
+    text.clear();
+    for (const auto& row : changed) {
+        text += row + "\n";
+    }
+    writeBytes(file("c.csv"), text);
+    const auto disagree = morv({"sweep-merge", "out.csv", "a.csv", "b.csv"});
+    EXPECT_EQ(disagree.exitCode, 65);
+    EXPECT_NE(disagree.errors.find("run 2 differs between a.csv and b.csv"), std::string::npos)
+        << disagree.errors;
+    const auto disordered = morv({"sweep-merge", "out.csv", "c.csv"});
+    EXPECT_EQ(disordered.exitCode, 65);
+    EXPECT_NE(disordered.errors.find("c.csv line 4 is out of run order"), std::string::npos)
+        << disordered.errors;
+    writeBytes(file("d.csv"), readBytes(file("a.csv")) + "40,on,2");
+    const auto unfinished = morv({"sweep-merge", "out.csv", "d.csv"});
+    EXPECT_EQ(unfinished.exitCode, 65);
+    EXPECT_NE(unfinished.errors.find("is an unfinished row"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
+}
+
+TEST_F(SweepCommand, AMapOfTheTable) {
+    ASSERT_EQ(sweep({"--generations", "40", "table.csv"}).exitCode, 0);
+    for (const char* map : {"map.png", "map.SVG"}) {
+        const auto run = morv({"sweep-map", "table.csv", map, "--x", "good_survival_max", "--y",
+                               "bad-survival-min", "--fix", "insurrection=off", "--fix",
+                               "good_military_need=4"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_GT(std::filesystem::file_size(file(map)), 5000u);
+    }
+    const std::string png = readBytes(file("map.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The width and height in the header, big-endian.
+    const auto word = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), 960);
+    EXPECT_EQ(word(20), 720);
+    EXPECT_NE(readBytes(file("map.SVG")).find("<svg"), std::string::npos);
+}
+
+TEST_F(SweepCommand, HelpListsTheOptions) {
+    const auto help = morv({"sweep", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output, SweepUsage);
+    for (const char* option : {"--good-survival", "--bad-military", "--rules-file",
+                               "--insurrection", "--seeds", "--density", "--goods-share", "--start",
+                               "--generations", "--jobs", "--shard", "--resume"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace morv::commands
+
+#endif  // MORV_BINARY
