@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "dialogue/sweep_command.hpp"
+#include "commands/sweep_command.hpp"
 #include "persistence/picture_file.hpp"
-#include "platform/batch/status_line.hpp"
+#include "platform/host/status_line.hpp"
 #include "platform/pc/run_time.hpp"
 #include "python/library_world.hpp"
 
@@ -75,13 +75,13 @@ SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
                      const std::optional<std::string>& startBytes) {
     std::vector<std::string_view> all(arguments.begin(), arguments.end());
     all.push_back(NoTable);
-    auto parsed = dialogue::parseSweepOptions(all);
-    if (const auto* problem = std::get_if<dialogue::SweepProblem>(&parsed)) {
+    auto parsed = commands::parseSweepOptions(all);
+    if (const auto* problem = std::get_if<commands::SweepProblem>(&parsed)) {
         throw BadValue(problem->message);
     }
-    options_ = std::move(std::get<dialogue::SweepOptions>(parsed));
+    options_ = std::move(std::get<commands::SweepOptions>(parsed));
     if (rulesText) {
-        auto sets = dialogue::parseRulesFile(*rulesText);
+        auto sets = commands::parseRulesFile(*rulesText);
         if (const auto* why = std::get_if<std::string>(&sets)) {
             throw BadValue("rules: " + *why);
         }
@@ -144,7 +144,7 @@ bool SweepPlan::run(std::uint64_t first, std::uint64_t count, unsigned threads, 
                     break;
                 }
                 const std::uint64_t run = options_.shard.runAt(first + i);
-                into.set(i, dialogue::runSweepRun(options_, run, *world));
+                into.set(i, commands::runSweepRun(options_, run, *world));
             }
         } catch (...) {
             {

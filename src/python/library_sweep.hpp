@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/sweep_options.hpp"
+#include "commands/sweep_options.hpp"
 #include "persistence/sweep_table.hpp"
 
 namespace morv::library {
@@ -46,7 +46,7 @@ class SweepPlan {
 
     // The runs of the part (all of them without a shard).
     std::uint64_t runCount() const;
-    const dialogue::SweepOptions& options() const { return options_; }
+    const commands::SweepOptions& options() const { return options_; }
 
     // The rows of the part's runs first..first+count-1 (places in the part), on
     // `threads` threads (0: the cores the process may use). `stopRequested`
@@ -56,7 +56,7 @@ class SweepPlan {
              const std::function<bool()>& stopRequested) const;
 
   private:
-    dialogue::SweepOptions options_;
+    commands::SweepOptions options_;
 };
 
 }  // namespace morv::library

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "persistence/picture_file.hpp"
+#include "platform/host/safe_file.hpp"
 #include "platform/pc/run_time.hpp"
-#include "platform/pc/safe_file.hpp"
 #include "platform/pc/screen.hpp"
 #include "python/library_sweep.hpp"
 #include "python/library_world.hpp"
