@@ -353,6 +353,19 @@ PYBIND11_MODULE(_morv, m) {
         return t;
     }();
     m.attr("CLASSIC_RULES") = rulesTuple(ClassicRules);
+    m.attr("CELL_COLOURS") = [] {
+        py::array_t<std::uint8_t> colours({py::ssize_t{5}, py::ssize_t{3}});
+        auto c = colours.mutable_unchecked<2>();
+        for (py::ssize_t s = 0; s < 5; ++s) {
+            const auto& rgb =
+                platform::screen::Palette[static_cast<std::size_t>(CellColourNumbers[s])];
+            c(s, 0) = rgb.r;
+            c(s, 1) = rgb.g;
+            c(s, 2) = rgb.b;
+        }
+        colours.attr("setflags")(py::arg("write") = false);
+        return colours;
+    }();
     m.def(
         "instruction_set", [] { return std::string(simulation::stepInstructionSet()); },
         "The instruction set the step runs on (\"AVX2\", \"SSE4\", ...).");

@@ -15,7 +15,7 @@ import secrets
 import numpy as np
 
 from . import _morv
-from ._morv import CLASSIC_RULES, OUTCOMES, RULE_NAMES, World, fate, instruction_set
+from ._morv import CELL_COLOURS, CLASSIC_RULES, OUTCOMES, RULE_NAMES, World, fate, instruction_set
 
 __all__ = [
     "World",
@@ -27,6 +27,7 @@ __all__ = [
     "OUTCOMES",
     "RULE_NAMES",
     "CLASSIC_RULES",
+    "CELL_COLOURS",
     "instruction_set",
 ]
 

@@ -1,0 +1,147 @@
+# The module against the program: the same pictures, statistics, seeds and
+# sweep tables for the same inputs.
+import csv
+import io
+import math
+import os
+
+import numpy as np
+import pytest
+
+import morv
+
+LIVELY = (1, 4, 2, 3, 4, 1, 4, 2, 3, 4)
+# A row of rule numbers, the insurrection switch and a field for each picture tried.
+STARTS = [
+    (LIVELY, True, 0.3, 1),
+    (LIVELY, False, 0.6, 2),
+    (morv.CLASSIC_RULES, True, 0.3, 3),
+    ((2, 4, 3, 3, 3, 1, 3, 2, 3, 5), True, 0.45, 4),
+    ((0, 8, 1, 8, 2, 0, 8, 1, 8, 2), True, 0.1, 5),
+    ((10, 207, 0, 3, 4, 2, 3, 3, 3, 1), False, 0.5, 6),
+]
+
+
+@pytest.mark.parametrize("rules, insurrection, density, seed", STARTS)
+@pytest.mark.parametrize("generations", [1, 37])
+def test_step_is_byte_for_byte_morv_step(tmp_path, run_morv, rules, insurrection, density, seed,
+                                         generations):
+    start = morv.random_world(density, seed=seed, rules=rules, insurrection=insurrection)
+    start.save(tmp_path / "in.mor")
+    options = [] if insurrection else ["--no-insurrection"]
+    run_morv("step", *options, "--generations", generations, "in.mor", "out.mor")
+    w = morv.load(tmp_path / "in.mor", insurrection=insurrection)
+    assert w.rules == rules
+    w.step(generations)
+    w.save(tmp_path / "mine.mor")
+    assert (tmp_path / "mine.mor").read_bytes() == (tmp_path / "out.mor").read_bytes()
+    assert (morv.load(tmp_path / "out.mor").cells == w.cells).all()
+
+
+@pytest.mark.parametrize("rules, insurrection, density, seed", STARTS[:4])
+def test_run_gives_the_columns_of_stats(tmp_path, run_morv, rules, insurrection, density, seed):
+    w = morv.random_world(density, seed=seed, rules=rules, insurrection=insurrection)
+    w.save(tmp_path / "in.mor")
+    options = [] if insurrection else ["--no-insurrection"]
+    run_morv("step", *options, "--generations", 60, "--stats", "s.csv", "in.mor", "out.mor")
+    lines = [l for l in (tmp_path / "s.csv").read_text().splitlines() if not l.startswith("#")]
+    table = list(csv.DictReader(lines))
+    record = w.run(60)
+    assert list(record) == lines[0].split(",")
+    assert len(table) == 61 == len(record["generation"])
+    for name, column in record.items():
+        assert [int(row[name]) for row in table] == column.tolist(), name
+
+
+def test_a_seed_gives_the_field_of_random_in_the_game(tmp_path, run_morv):
+    # The keys of a headless game: rules 2 3, 3 3, 4 on both sides, the editor left
+    # at once, a pause after 5 generations and the picture saved.
+    keys = b"\ry\rn\r2 3\r3 3\r4\r2 3\r3 3\r4\rqy\rgame.mor\rn\r"
+    run_morv("--headless", "--random", "0.3:42", "--pause-after", 5, input=keys)
+    w = morv.random_world(0.3, seed=42)
+    w.step(5)
+    w.save(tmp_path / "mine.mor")
+    assert (tmp_path / "mine.mor").read_bytes() == (tmp_path / "game.mor").read_bytes()
+
+
+@pytest.mark.parametrize("density, share, seed", [(0.3, 0.5, 1), (0.7, 0.2, 2**64 - 1), (0.05, 1.0, 0)])
+def test_a_seed_gives_the_field_of_the_sweep(tmp_path, run_morv, density, share, seed):
+    run_morv("sweep", "--rules-file", "/dev/stdin", "--insurrection", "on", "--first-seed", seed,
+             "--density", density, "--goods-share", share, "--generations", 0, "t.csv",
+             input=b"2 3 3 3 4 2 3 3 3 4\n")
+    run_morv("sweep-start", "t.csv", 0, "start.mor")
+    w = morv.random_world(density, seed=seed, goods_share=share)
+    assert (morv.load(tmp_path / "start.mor").cells == w.cells).all()
+
+
+def table_rows(text):
+    return list(csv.reader(io.StringIO(text)))
+
+
+def as_text(value):
+    # The table's own spelling of a value.
+    if value is None or (isinstance(value, float) and math.isnan(value)):
+        return ""
+    if isinstance(value, (float, np.floating)):
+        return repr(float(value))
+    return str(value)
+
+
+SWEEPS = [
+    dict(options=["--good-survival", "2:3-4", "--bad-birth", "3", "--good-military", "3,5",
+                  "--seeds", "3", "--generations", "300"],
+         kwargs=dict(good_survival="2:3-4", bad_birth=3, good_military=[3, 5], seeds=3,
+                     generations=300)),
+    dict(options=["--insurrection", "off", "--first-seed", "18446744073709551614", "--seeds", "2",
+                  "--density", "0.45", "--goods-share", "0.25", "--good-birth", "2-3:3",
+                  "--bad-survival", "1:2-4", "--generations", "150", "--shard", "2/3"],
+         kwargs=dict(insurrection="off", first_seed=2**64 - 2, seeds=2, density=0.45,
+                     goods_share=0.25, good_birth=((2, 3), 3), bad_survival="1:2-4",
+                     generations=150, shard=(2, 3))),
+]
+
+
+@pytest.mark.parametrize("sweep", SWEEPS)
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_sweep_has_the_rows_of_morv_sweep(tmp_path, run_morv, sweep, jobs):
+    run_morv("sweep", *sweep["options"], "table.csv")
+    expected = table_rows((tmp_path / "table.csv").read_text())
+    table = morv.sweep(jobs=jobs, **sweep["kwargs"])
+    assert tuple(expected[0]) == morv.SWEEP_COLUMNS == tuple(table)
+    n = len(table["run"])
+    assert n == len(expected) - 1 > 10
+    mine = [[as_text(table[c][i].item() if hasattr(table[c][i], "item") else table[c][i])
+             for c in morv.SWEEP_COLUMNS] for i in range(n)]
+    assert mine == expected[1:]
+
+
+def test_sweep_from_a_picture_and_listed_rules(tmp_path, run_morv):
+    start = morv.random_world(0.4, seed=9)
+    start.save(tmp_path / "start.mor")
+    (tmp_path / "rules.txt").write_text("1 4 2 3 4 1 4 2 3 4\n2 3 3 3 4 2 3 3 3 4\n")
+    run_morv("sweep", "--rules-file", "rules.txt", "--start", "start.mor", "--generations", "200",
+             "table.csv")
+    expected = table_rows((tmp_path / "table.csv").read_text())
+    os.chdir(tmp_path)
+    for kwargs in (dict(rules_file="rules.txt"), dict(rules=[LIVELY, morv.CLASSIC_RULES])):
+        frame = morv.sweep(start="start.mor", generations=200, as_frame=True, **kwargs)
+        assert list(frame.columns) == expected[0]
+        assert len(frame) == len(expected) - 1 == 4
+        for i, row in enumerate(expected[1:]):
+            assert [as_text(v) for v in frame.iloc[i].tolist()] == row
+
+
+def test_fate_is_the_sweeps_fate():
+    table = morv.sweep(rules=[LIVELY, (2, 4, 3, 3, 3, 1, 3, 2, 3, 5)], seeds=3, generations=400)
+    for i in range(len(table["run"])):
+        rules = tuple(int(table[name][i]) for name in morv.RULE_NAMES)
+        w = morv.random_world(0.3, seed=int(table["seed"][i]), rules=rules,
+                              insurrection=table["insurrection"][i] == "on")
+        f = morv.fate(w, 400)
+        assert w.generation == 0, "fate leaves the world as it is"
+        assert f["outcome"] == table["outcome"][i]
+        for name in ("period", "outcome_generation", "last_generation"):
+            assert f[name] == table[name][i]
+        for kind in ("goods", "bads", "military_goods", "military_bads"):
+            assert f["final"][kind] == table["final_" + kind][i]
+            assert f["peak"][kind] == table["peak_" + kind][i]
