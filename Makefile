@@ -39,7 +39,7 @@ bench: deps all
 	if [ -x $(BUILD_DIR)/morv_bench ]; then ./$(BUILD_DIR)/morv_bench; fi
 
 install: configure
-	cmake --build $(BUILD_DIR) --target morv morv_documents
+	cmake --build $(BUILD_DIR) --target morv morv_documents $$(cmake --build $(BUILD_DIR) --target help | grep -q '^morv_python:' && echo morv_python)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 package: deps configure

@@ -72,7 +72,7 @@ def test_a_sweep_runs_on_several_threads_without_the_gil():
     done = threading.Event()
 
     def run():
-        morv.sweep(seeds=1, generations=300, jobs=2)
+        morv.sweep(good_survival="2:3-4", bad_survival="2:3", seeds=1, generations=300, jobs=2)
         done.set()
 
     t = threading.Thread(target=run)
