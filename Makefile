@@ -37,6 +37,8 @@ test: deps all
 bench: deps all
 	./$(BUILD_DIR)/morv_step_bench
 	if [ -x $(BUILD_DIR)/morv_bench ]; then ./$(BUILD_DIR)/morv_bench; fi
+	if [ -d $(BUILD_DIR)/python/morv ]; then \
+		PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_speed.py $(BUILD_DIR)/morv; fi
 
 install: configure
 	cmake --build $(BUILD_DIR) --target morv morv_documents $$(cmake --build $(BUILD_DIR) --target help | grep -q '^morv_python:' && echo morv_python)
