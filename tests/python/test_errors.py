@@ -116,3 +116,19 @@ print("alive")
     assert result.stdout.split() == ["FileNotFoundError", "FileNotFoundError", "ValueError",
                                      "ValueError", "alive"]
     assert "Runtime error" not in result.stdout + result.stderr
+
+
+def test_ctrl_c_stops_a_sweep_with_keyboardinterrupt():
+    script = """
+import signal, threading, os, time
+import morv
+threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    morv.sweep(seeds=50, generations=1000, jobs=2)
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic() - start < 20)
+"""
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                            timeout=120)
+    assert result.stdout.strip() == "interrupted True", result.stderr
