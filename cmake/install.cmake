@@ -65,6 +65,8 @@ install(FILES data/morv.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME morv)
 install(FILES README.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's guides, where the README's links find them.
+install(FILES docs/player.md docs/tools.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # For the package only: lintian's notes make no sense in a /usr/local install.
 install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME morv COMPONENT debian EXCLUDE_FROM_ALL)

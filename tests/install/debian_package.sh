@@ -27,6 +27,8 @@ expected="./usr/bin/morv
 ./usr/share/doc/morv/README.md
 ./usr/share/doc/morv/changelog.gz
 ./usr/share/doc/morv/copyright
+./usr/share/doc/morv/docs/player.md
+./usr/share/doc/morv/docs/tools.md
 ./usr/share/icons/hicolor/256x256/apps/morv.png
 ./usr/share/icons/hicolor/48x48/apps/morv.png
 ./usr/share/icons/hicolor/scalable/apps/morv.svg

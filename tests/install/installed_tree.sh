@@ -25,6 +25,8 @@ usr/local/share/bash-completion/completions/morv
 usr/local/share/doc/morv/README.md
 usr/local/share/doc/morv/changelog.gz
 usr/local/share/doc/morv/copyright
+usr/local/share/doc/morv/docs/player.md
+usr/local/share/doc/morv/docs/tools.md
 usr/local/share/icons/hicolor/256x256/apps/morv.png
 usr/local/share/icons/hicolor/48x48/apps/morv.png
 usr/local/share/icons/hicolor/scalable/apps/morv.svg

@@ -26,7 +26,7 @@ import websocket
 
 CHROMIUM = os.environ.get("CHROMIUM", "chromium")
 
-# The game of the README's example, with three good units and ?pause-after=3:
+# The game of the player's guide's headless example, with three good units and ?pause-after=3:
 # the title, the set-up questions, the rules of both sides, the editor.
 SET_UP = ["\r", "y\r", "n\r", "2 3\r", "3 3\r", "4\r", "2 3\r", "3 3\r", "4\r"]
 EDITOR = ["Insert", "ArrowRight", "Insert", "ArrowRight", "Insert", "q"]
