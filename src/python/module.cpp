@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -403,9 +404,22 @@ PYBIND11_MODULE(_morv, m) {
                 if (n < 0) {
                     throw BadValue("n must be 0 or more, not " + std::to_string(n));
                 }
-                const py::gil_scoped_release released;
-                const std::lock_guard held(s.busy);
-                s.world.step(static_cast<std::uint64_t>(n));
+                // In pieces, so that Ctrl-C stops a long step between two of them,
+                // the world at the generation reached.
+                constexpr std::uint64_t Piece = 1 << 14;
+                auto left = static_cast<std::uint64_t>(n);
+                do {
+                    const std::uint64_t now = std::min(left, Piece);
+                    {
+                        const py::gil_scoped_release released;
+                        const std::lock_guard held(s.busy);
+                        s.world.step(now);
+                    }
+                    left -= now;
+                    if (left > 0 && PyErr_CheckSignals() != 0) {
+                        throw py::error_already_set();
+                    }
+                } while (left > 0);
             },
             py::arg("n") = 1)
         .def("counts",

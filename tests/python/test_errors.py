@@ -132,3 +132,27 @@ except KeyboardInterrupt:
     result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                             timeout=120)
     assert result.stdout.strip() == "interrupted True", result.stderr
+
+
+def test_ctrl_c_stops_a_long_step_at_a_generation_reached():
+    script = """
+import signal, threading, os
+import morv
+w = morv.random_world(0.3, seed=1, rules=(1, 4, 1, 6, 8, 0, 3, 3, 7, 5))
+threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+try:
+    w.step(10**9)
+except KeyboardInterrupt:
+    twin = morv.random_world(0.3, seed=1, rules=(1, 4, 1, 6, 8, 0, 3, 3, 7, 5))
+    twin.step(w.generation)
+    print("interrupted", 0 < w.generation < 10**9, (twin.cells == w.cells).all())
+"""
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                            timeout=120)
+    assert result.stdout.strip() == "interrupted True True", result.stderr
+
+
+def test_the_repr_of_a_world_with_a_bad_cell_names_it():
+    w = morv.World()
+    w.cells[2, 3] = 9
+    assert "cells[2, 3] is 9" in repr(w)

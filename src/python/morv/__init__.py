@@ -69,7 +69,10 @@ def _save(self, path):
 
 
 def _repr(self):
-    c = self.counts()
+    try:
+        c = self.counts()
+    except ValueError as e:
+        return f"<morv.World {self.width} x {self.height} {self.edges}, generation {self.generation}: {e}>"
     return (
         f"<morv.World {self.width} x {self.height} {self.edges}, generation {self.generation}: "
         f"{c['goods']} goods, {c['bads']} bads, {c['military_goods']} military goods, "
