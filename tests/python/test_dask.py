@@ -58,3 +58,17 @@ def test_a_frame_from_the_cluster(client, tmp_path):
     remote = morv.sweep(start=tmp_path / "start.mor", good_birth="3", generations=100,
                         as_frame=True, client=client)
     assert local.equals(remote) and len(local) > 100
+
+
+def stepped(world, generations):
+    world.step(generations)
+    return world
+
+
+def test_worlds_travel_to_the_workers_and_back(client):
+    # Pickled to a worker process, stepped there, pickled back.
+    worlds = [morv.random_world(0.3, seed=s, rules=(1, 4, 2, 3, 4, 1, 4, 2, 3, 4)) for s in range(4)]
+    remote = client.gather([client.submit(stepped, w, 300, pure=False) for w in worlds])
+    for w, r in zip(worlds, remote):
+        w.step(300)
+        assert r.generation == 300 and np.array_equal(r.cells, w.cells)
