@@ -71,3 +71,4 @@ web: deps-web
 # The page played in headless Chromium against the native program.
 test-web: deps-web web all
 	/usr/bin/python3 tests/web/browser_game.py $(WEB_DIR) $(BUILD_DIR)/morv
+	/usr/bin/python3 tests/web/browser_lab.py $(WEB_DIR)

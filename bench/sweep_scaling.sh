@@ -20,7 +20,17 @@ rate() { echo "scale=1; $1 / ($3 - $2)" | bc; }
 # from the end (counted from the end, a quoted start name with commas does not matter).
 generations() { awk -F, 'NR > 1 { n += $(NF - 8) } END { printf "%d", n }' "$@"; }
 
-runs=$("$morv" sweep "${options[@]}" --generations 0 "$work/count.csv" 2>&1 | sed -n 's/^morv sweep: \([0-9]*\) runs.*/\1/p')
+# The runs counted by a sweep of no generations (an option is given once: the options'
+# --generations left out).
+count_options=()
+for ((i = 0; i < ${#options[@]}; i++)); do
+    if [[ ${options[i]} == --generations ]]; then
+        i=$((i + 1))
+    elif [[ ${options[i]} != --generations=* ]]; then
+        count_options+=("${options[i]}")
+    fi
+done
+runs=$("$morv" sweep "${count_options[@]}" --generations 0 "$work/count.csv" 2>&1 | sed -n 's/^morv sweep: \([0-9]*\) runs.*/\1/p')
 one_runs=$(( (runs + 7) / 8 ))
 
 start=$(seconds)

@@ -13,8 +13,18 @@ else()
     set(MORV_SOURCE_DATE_EPOCH 1797897600)
 endif()
 
-# The manual page: written once in scdoc, the version filled in, gzipped for installing.
-configure_file(${CMAKE_SOURCE_DIR}/docs/morv.6.scd ${CMAKE_BINARY_DIR}/morv.6.scd @ONLY)
+# The manual page: written once in scdoc, the version filled in, then the synopsis and the
+# option lists from the option tables (tools/option_documents.cpp), gzipped for installing.
+add_executable(morv_option_documents tools/option_documents.cpp)
+target_link_libraries(morv_option_documents PRIVATE morv_options)
+configure_file(${CMAKE_SOURCE_DIR}/docs/morv.6.scd ${CMAKE_BINARY_DIR}/morv.6.scd.in @ONLY)
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/morv.6.scd
+    COMMAND morv_option_documents manual morv.6.scd.in morv.6.scd
+    DEPENDS ${CMAKE_BINARY_DIR}/morv.6.scd.in morv_option_documents
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "Filling in the manual page's synopsis and options"
+    VERBATIM)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/morv.6 ${CMAKE_BINARY_DIR}/morv.6.gz
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${MORV_SOURCE_DATE_EPOCH}
@@ -24,6 +34,14 @@ add_custom_command(
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Writing the manual page morv.6"
     VERBATIM)
+# The bash completion, from the same tables.
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/morv.bash-completion
+    COMMAND morv_option_documents completion morv.bash-completion
+    DEPENDS morv_option_documents
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "Writing the bash completion"
+    VERBATIM)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
     COMMAND sh -c "'${MORV_GZIP}' -9 -n -c '${CMAKE_SOURCE_DIR}/docs/changelog' > changelog.gz"
@@ -31,7 +49,8 @@ add_custom_command(
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     VERBATIM)
 add_custom_target(morv_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/morv.6.gz
-                                             ${CMAKE_BINARY_DIR}/changelog.gz)
+                                             ${CMAKE_BINARY_DIR}/changelog.gz
+                                             ${CMAKE_BINARY_DIR}/morv.bash-completion)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -61,7 +80,7 @@ install(FILES data/icons/morv-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/
 install(FILES data/icons/morv-256.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME morv.png)
 install(FILES data/icons/morv.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES data/morv.bash-completion
+install(FILES ${CMAKE_BINARY_DIR}/morv.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME morv)
 install(FILES README.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -133,7 +152,7 @@ endif()
 # The installed tree and the package, as a user gets them.
 add_test(NAME install_help_drift
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/help_drift.sh $<TARGET_FILE:morv>
-                 ${CMAKE_BINARY_DIR}/morv.6 ${CMAKE_SOURCE_DIR}/data/morv.bash-completion)
+                 ${CMAKE_BINARY_DIR}/morv.6 ${CMAKE_BINARY_DIR}/morv.bash-completion)
 add_test(NAME install_tree
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed_tree.sh ${CMAKE_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR} ${MORV_MODULE_INSTALL_DIR})

@@ -2,8 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
-#include "commands/step_command.hpp"
+#include "commands/command_arguments.hpp"
+#include "options/command_tables.hpp"
 #include "platform/capture/plot_format.hpp"
 #include "platform/capture/population_chart.hpp"
 #include "platform/pc/system.hpp"
@@ -12,23 +15,23 @@ namespace morv::commands {
 
 namespace {
 
-constexpr std::string_view ChartUsage = "usage: morv chart STATS.csv OUT.png|OUT.svg";
 constexpr int DataErrorExitCode = 65;
 constexpr int NoInputExitCode = 66;
 
-// What is wrong with the arguments after "chart", empty when they can be used.
-std::string wrongArguments(int argc, char** argv) {
-    if (argc < 3) {
-        return argc < 2 ? "the files STATS.csv and OUT are missing" : "the file OUT is missing";
+// What is wrong with the files named, empty when they can be used.
+std::string wrongFiles(const std::vector<std::string_view>& files) {
+    if (files.size() < 2) {
+        return files.empty() ? "the files STATS.csv and OUT are missing"
+                             : "the file OUT is missing";
     }
-    if (argc > 3) {
-        return "one file too many: " + std::string(argv[3]);
+    if (files.size() > 2) {
+        return "one file too many: " + std::string(files[2]);
     }
-    if (std::string_view(argv[1]).empty()) {
+    if (files[0].empty()) {
         return "STATS.csv is an empty file name";
     }
-    if (!platform::capture::plotFormatFor(argv[2])) {
-        return "OUT must end in .png or .svg, not \"" + std::string(argv[2]) + "\"";
+    if (!platform::capture::plotFormatFor(std::string(files[1]))) {
+        return "OUT must end in .png or .svg, not \"" + std::string(files[1]) + "\"";
     }
     return {};
 }
@@ -36,13 +39,17 @@ std::string wrongArguments(int argc, char** argv) {
 }  // namespace
 
 int runChartCommand(int argc, char** argv) {
-    if (const std::string problem = wrongArguments(argc, argv); !problem.empty()) {
-        platform::writeStandardError("morv chart: " + problem);
-        platform::writeStandardError(ChartUsage);
-        return UsageExitCode;
+    const auto given = readArguments(options::chartCommand(), argc, argv);
+    if (const int* exitCode = std::get_if<int>(&given)) {
+        return *exitCode;
+    }
+    const auto& files = std::get<options::Arguments>(given).operands();
+    if (const std::string problem = wrongFiles(files); !problem.empty()) {
+        return wrongArguments(options::chartCommand(), problem);
     }
     std::string message;
-    const auto outcome = platform::capture::chartStatsFile(argv[1], argv[2], message);
+    const auto outcome =
+        platform::capture::chartStatsFile(std::string(files[0]), std::string(files[1]), message);
     switch (outcome) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;

@@ -1,18 +1,19 @@
 #include "commands/step_command.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "commands/command_arguments.hpp"
 #include "dialogue/command_line.hpp"
 #include "display/board.hpp"
 #include "display/run_counts.hpp"
+#include "options/command_tables.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/capture/stats_file.hpp"
@@ -27,11 +28,6 @@ namespace morv::commands {
 
 namespace {
 
-constexpr std::string_view StepUsage =
-    "usage: morv step [--no-insurrection] --generations N\n"
-    "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
-    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN OUT";
-
 struct StepArguments {
     bool noInsurrection = false;
     std::uint64_t generations = 0;
@@ -42,88 +38,32 @@ struct StepArguments {
     std::string problem;  // what was wrong, empty when the arguments can be used
 };
 
-std::optional<std::uint64_t> parseGenerations(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) {
-        return std::nullopt;  // negative, not a number, or too large
-    }
-    return value;
-}
-
 StepArguments wrong(std::string problem) {
     StepArguments arguments;
     arguments.problem = std::move(problem);
     return arguments;
 }
 
-StepArguments parseStepArguments(int argc, char** argv) {
+StepArguments stepArguments(const options::Arguments& given) {
     StepArguments arguments;
-    bool generationsGiven = false;
-    bool everyGiven = false;
-    std::vector<std::string> files;
-    const std::vector<std::string_view> all(argv, argv + argc);
-    std::set<std::string_view> optionsGiven;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        // A repeated option may be a typo for another: none is taken twice.
-        if (argument.starts_with("--") && !optionsGiven.insert(argument).second) {
-            return wrong(std::string(argument) + " is given more than once");
-        }
-        std::size_t at = static_cast<std::size_t>(i);
-        std::string problem;
-        if (dialogue::parseRecordingOption(all, at, arguments.recording, problem)) {
-            if (!problem.empty()) {
-                return wrong(problem);
-            }
-            i = static_cast<int>(at);
-        } else if (argument == "--every") {
-            const auto every = i + 1 < argc ? parseGenerations(argv[++i]) : std::nullopt;
-            if (!every || *every == 0) {
-                return wrong("--every needs a whole number of generations, 1 or more");
-            }
-            arguments.every = *every;
-            everyGiven = true;
-        } else if (argument == "--no-insurrection") {
-            arguments.noInsurrection = true;
-        } else if (argument == "--generations") {
-            if (i + 1 >= argc) {
-                return wrong("--generations needs a number of generations");
-            }
-            const std::string_view text = argv[++i];
-            const auto generations = parseGenerations(text);
-            if (!generations) {
-                return wrong("--generations needs a whole number of 0 or more, not \"" +
-                             std::string(text) + "\"");
-            }
-            arguments.generations = *generations;
-            generationsGiven = true;
-        } else if (argument.starts_with("--")) {
-            return wrong("unknown option " + std::string(argument));
-        } else {
-            files.emplace_back(argument);
-        }
+    arguments.noInsurrection = given.given("--no-insurrection");
+    arguments.generations = *given.number("--generations");
+    arguments.every = given.number("--every").value_or(1);
+    if (std::string problem = dialogue::readRecordingOptions(given, arguments.recording);
+        !problem.empty()) {
+        return wrong(problem);
     }
-    if (!generationsGiven) {
-        return wrong("--generations N is missing");
-    }
+    const auto& files = given.operands();
     if (files.size() < 2) {
         return wrong(files.empty() ? "the files IN and OUT are missing"
                                    : "the file OUT is missing");
     }
     if (files.size() > 2) {
-        return wrong("one file too many: " + files[2]);
+        return wrong("one file too many: " + std::string(files[2]));
     }
     // An empty name would stand for the console, which this command does not use.
     if (files[0].empty() || files[1].empty()) {
         return wrong(std::string(files[0].empty() ? "IN" : "OUT") + " is an empty file name");
-    }
-    const auto& recording = arguments.recording;
-    if (recording.animationFile.empty() &&
-        (everyGiven || recording.crop != platform::capture::Crop::Screen || recording.scale != 1 ||
-         recording.framesPerSecond != 0)) {
-        return wrong("--every, --record-crop, --record-scale and --record-fps need --record");
     }
     arguments.input = files[0];
     arguments.output = files[1];
@@ -230,11 +170,13 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
 }  // namespace
 
 int runStepCommand(int argc, char** argv) {
-    auto arguments = parseStepArguments(argc, argv);
+    auto given = readArguments(options::stepCommand(), argc, argv);
+    if (const int* exitCode = std::get_if<int>(&given)) {
+        return *exitCode;
+    }
+    const auto arguments = stepArguments(std::get<options::Arguments>(given));
     if (!arguments.problem.empty()) {
-        platform::writeStandardError("morv step: " + arguments.problem);
-        platform::writeStandardError(StepUsage);
-        return UsageExitCode;
+        return wrongArguments(options::stepCommand(), arguments.problem);
     }
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.

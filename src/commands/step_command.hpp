@@ -4,8 +4,6 @@
 
 namespace morv::commands {
 
-constexpr int UsageExitCode = 64;
-
 // argv[0] is "step". Returns 0 after writing OUT, 64 after a line saying what is
 // wrong and the usage line on standard error; a file that cannot be read or
 // written ends the program with the run-time error stop.

@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <variant>
 #include <vector>
 
+#include "commands/command_arguments.hpp"
 #include "commands/ordered_runner.hpp"
-#include "commands/step_command.hpp"
+#include "options/command_tables.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/host/stop_signals.hpp"
 #include "platform/host/table_files.hpp"
@@ -203,17 +205,16 @@ std::string progressLine(std::uint64_t finished, std::uint64_t pending, double s
 }
 
 int runSweepCommand(int argc, char** argv) {
-    std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && arguments.front() == "--help") {
-        platform::writeToStandardOutput(SweepUsage);
-        return 0;
+    const auto given = readArguments(options::sweepCommand(), argc, argv);
+    if (const int* exitCode = std::get_if<int>(&given)) {
+        return *exitCode;
     }
-    auto parsed = parseSweepOptions(arguments);
+    auto parsed = sweepOptionsOf(std::get<options::Arguments>(given));
     if (const auto* problem = std::get_if<SweepProblem>(&parsed)) {
-        say(problem->message);
         if (problem->exitCode == UsageExitCode) {
-            platform::writeToStandardError(SweepUsage);
+            return wrongArguments(options::sweepCommand(), problem->message);
         }
+        say(problem->message);
         return problem->exitCode;
     }
     const SweepOptions& options = std::get<SweepOptions>(parsed);

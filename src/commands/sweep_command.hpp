@@ -11,14 +11,6 @@
 
 namespace morv::commands {
 
-constexpr std::string_view SweepUsage =
-    "usage: morv sweep [--good-survival MINS:MAXES] [--good-birth MINS:MAXES] [--good-military N]\n"
-    "                  [--bad-survival MINS:MAXES] [--bad-birth MINS:MAXES] [--bad-military N]\n"
-    "                  [--rules-file FILE] [--insurrection on|off|both]\n"
-    "                  [--seeds N] [--first-seed S] [--density D] [--goods-share S] [--start "
-    "FILE]\n"
-    "                  [--generations N] [--jobs N] [--shard K/N] [--resume] OUT.csv\n";
-
 // What made run number `run` of the sweep.
 persistence::RunDescription describeRun(const SweepOptions& options, std::uint64_t run);
 

@@ -1,9 +1,10 @@
 #include "commands/sweep_options.hpp"
 
 #include <algorithm>
-#include <charconv>
 
-#include "commands/step_command.hpp"
+#include "commands/command_arguments.hpp"
+#include "options/command_tables.hpp"
+#include "options/number.hpp"
 #include "persistence/picture_file.hpp"
 #include "persistence/sweep_table.hpp"
 #include "platform/host/status_line.hpp"
@@ -28,37 +29,14 @@ struct RangeOption {
     std::string_view name;
     bool interval;
     int slot;  // into RuleSpace::intervals or RuleSpace::militaryNeeds
-    std::string_view defaultText;
 };
 
-// Around the classic rules (existence 2 3, birth 3 3) on both sides, with the
-// military numbers a plain unit can reach inside those intervals.
+// Their defaults, in the table, lie around the classic rules (existence 2 3, birth 3 3) on
+// both sides, with the military numbers a plain unit can reach inside those intervals.
 constexpr RangeOption RangeOptions[] = {
-    {"--good-survival", true, 0, "1-3:2-4"}, {"--good-birth", true, 1, "2-3:3-4"},
-    {"--good-military", false, 0, "3-5"},    {"--bad-survival", true, 2, "1-3:2-4"},
-    {"--bad-birth", true, 3, "2-3:3-4"},     {"--bad-military", false, 1, "3-5"},
+    {"--good-survival", true, 0}, {"--good-birth", true, 1}, {"--good-military", false, 0},
+    {"--bad-survival", true, 2},  {"--bad-birth", true, 3},  {"--bad-military", false, 1},
 };
-
-template <typename Number>
-std::optional<Number> wholeNumber(std::string_view text) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> fraction(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || !(value >= 0.0 && value <= 1.0)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -99,9 +77,9 @@ std::variant<std::vector<std::int16_t>, std::string> parseRuleValues(std::string
     std::vector<std::int16_t> values;
     for (const std::string_view item : split(text, ',')) {
         const auto dash = item.find('-', 1);
-        const auto low = wholeNumber<int>(item.substr(0, dash));
+        const auto low = options::parseNumber<int>(item.substr(0, dash));
         const auto high =
-            dash == std::string_view::npos ? low : wholeNumber<int>(item.substr(dash + 1));
+            dash == std::string_view::npos ? low : options::parseNumber<int>(item.substr(dash + 1));
         if (!low || !high || item.starts_with('-') || item.starts_with('+')) {
             return "'" + std::string(text) + "' is not a list of values like 2, 1-3 or 1,3-4";
         }
@@ -176,7 +154,7 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
         }
         TypedRules rules{};
         for (std::size_t w = 0; w < words.size(); ++w) {
-            const auto value = wholeNumber<int>(words[w]);
+            const auto value = options::parseNumber<int>(words[w]);
             if (!value || *value < LowestTypedValue || *value > HighestTypedValue) {
                 return where + "'" + std::string(words[w]) +
                        "' is not a whole number from -48 to 207";
@@ -191,97 +169,42 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
     return sets;
 }
 
-std::variant<SweepOptions, SweepProblem> parseSweepOptions(
-    const std::vector<std::string_view>& arguments) {
+std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments& given) {
     SweepOptions options;
-    std::array<std::string_view, std::size(RangeOptions)> rangeTexts{};
-    std::string rulesFile;
-    bool randomFieldOptionGiven = false;
-    std::vector<std::string_view> files;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (!argument.starts_with("--")) {
-            files.push_back(argument);
-            continue;
-        }
-        if (argument == "--resume") {
-            options.resume = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            return usage(std::string(argument) + " needs a value");
-        }
-        const std::string_view value = arguments[++i];
-        const auto range = std::find_if(std::begin(RangeOptions), std::end(RangeOptions),
-                                        [&](const RangeOption& o) { return o.name == argument; });
-        if (range != std::end(RangeOptions)) {
-            rangeTexts[static_cast<std::size_t>(range - std::begin(RangeOptions))] = value;
-        } else if (argument == "--rules-file") {
-            rulesFile = value;
-            if (rulesFile.empty()) {
-                return usage("--rules-file needs a file name");
-            }
-        } else if (argument == "--insurrection") {
-            if (value == "on") {
-                options.space.insurrectionOffChoices = {false};
-            } else if (value == "off") {
-                options.space.insurrectionOffChoices = {true};
-            } else if (value == "both") {
-                options.space.insurrectionOffChoices = {false, true};
-            } else {
-                return usage("--insurrection takes on, off or both");
-            }
-        } else if (argument == "--seeds") {
-            const auto seeds = wholeNumber<std::uint64_t>(value);
-            if (!seeds || *seeds < 1) {
-                return usage("--seeds needs a number of random fields (1 or more)");
-            }
-            options.space.seeds = *seeds;
-            randomFieldOptionGiven = true;
-        } else if (argument == "--first-seed") {
-            const auto seed = wholeNumber<std::uint64_t>(value);
-            if (!seed) {
-                return usage("--first-seed needs a whole number from 0 to 2^64 - 1");
-            }
-            options.firstSeed = *seed;
-            randomFieldOptionGiven = true;
-        } else if (argument == "--density" || argument == "--goods-share") {
-            const auto share = fraction(value);
-            if (!share) {
-                return usage(std::string(argument) + " needs a fraction from 0 to 1, like 0.3");
-            }
-            (argument == "--density" ? options.density : options.goodsShare) = *share;
-            randomFieldOptionGiven = true;
-        } else if (argument == "--start") {
-            options.startFile = value;
-            options.randomFields = false;
-            if (!persistence::storableStartName(options.startFile)) {
-                return usage("--start needs a picture file name without a line end");
-            }
-        } else if (argument == "--generations") {
-            const auto generations = wholeNumber<std::uint64_t>(value);
-            if (!generations || *generations > MostGenerations) {
-                return usage("--generations needs a whole number of generations from 0 to 1000000");
-            }
-            options.generations = *generations;
-        } else if (argument == "--jobs") {
-            const auto jobs = wholeNumber<unsigned>(value);
-            if (!jobs || *jobs < 1 || *jobs > MostJobs) {
-                return usage("--jobs needs a number of workers from 1 to 4096");
-            }
-            options.jobs = *jobs;
-        } else if (argument == "--shard") {
-            const auto parts = split(value, '/');
-            const auto k = parts.size() == 2 ? wholeNumber<std::uint64_t>(parts[0]) : std::nullopt;
-            const auto n = parts.size() == 2 ? wholeNumber<std::uint64_t>(parts[1]) : std::nullopt;
-            if (!k || !n || *n < 1 || *k < 1 || *k > *n) {
-                return usage("--shard needs K/N with K from 1 to N, like 3/8");
-            }
-            options.shard = simulation::Shard{*k, *n};
-        } else {
-            return usage("unknown option " + std::string(argument));
+    options.resume = given.given("--resume");
+    if (const auto value = given.value("--insurrection")) {
+        options.space.insurrectionOffChoices = *value == "on"    ? std::vector<bool>{false}
+                                               : *value == "off" ? std::vector<bool>{true}
+                                                                 : std::vector<bool>{false, true};
+    }
+    options.space.seeds = given.number("--seeds").value_or(options.space.seeds);
+    options.firstSeed = given.number("--first-seed").value_or(options.firstSeed);
+    options.density = given.decimal("--density").value_or(options.density);
+    options.goodsShare = given.decimal("--goods-share").value_or(options.goodsShare);
+    const bool randomFieldOptionGiven = given.given("--seeds") || given.given("--first-seed") ||
+                                        given.given("--density") || given.given("--goods-share");
+    if (const auto start = given.value("--start")) {
+        options.startFile = *start;
+        options.randomFields = false;
+        if (!persistence::storableStartName(options.startFile)) {
+            return usage(options::wrongValue(given.option("--start"), *start));
         }
     }
+    options.generations = given.number("--generations").value_or(options.generations);
+    options.jobs = static_cast<unsigned>(given.number("--jobs").value_or(0));
+    if (const auto value = given.value("--shard")) {
+        const auto parts = split(*value, '/');
+        const auto k =
+            parts.size() == 2 ? options::parseNumber<std::uint64_t>(parts[0]) : std::nullopt;
+        const auto n =
+            parts.size() == 2 ? options::parseNumber<std::uint64_t>(parts[1]) : std::nullopt;
+        if (!k || !n || *n < 1 || *k < 1 || *k > *n) {
+            return usage(options::wrongValue(given.option("--shard"), *value));
+        }
+        options.shard = simulation::Shard{*k, *n};
+    }
+    const std::string rulesFile(given.value("--rules-file").value_or(""));
+    const auto& files = given.operands();
     if (files.size() != 1 || files.front().empty()) {
         return usage(files.empty() ? "the table to write (OUT.csv) is missing"
                                    : "one table to write, not " + std::to_string(files.size()));
@@ -290,14 +213,15 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
     if (!options.randomFields && randomFieldOptionGiven) {
         return usage("--start excludes --seeds, --first-seed, --density and --goods-share");
     }
-    const bool anyRange = std::any_of(rangeTexts.begin(), rangeTexts.end(),
-                                      [](std::string_view t) { return !t.empty(); });
+    const bool anyRange = std::any_of(std::begin(RangeOptions), std::end(RangeOptions),
+                                      [&](const RangeOption& o) { return given.given(o.name); });
     if (!rulesFile.empty() && anyRange) {
         return usage("--rules-file excludes the rule ranges");
     }
     for (std::size_t r = 0; r < std::size(RangeOptions); ++r) {
         const RangeOption& o = RangeOptions[r];
-        const std::string_view text = rangeTexts[r].empty() ? o.defaultText : rangeTexts[r];
+        const std::string_view text =
+            given.value(o.name).value_or(given.option(o.name).defaultText);
         const std::string option(o.name);
         if (o.interval) {
             auto intervals = parseRuleIntervals(text);
@@ -337,6 +261,20 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
         options.jobs = platform::usableCores();
     }
     return options;
+}
+
+std::variant<SweepOptions, SweepProblem> parseSweepOptions(
+    const std::vector<std::string_view>& arguments) {
+    const options::Parsed parsed = options::parseArguments(options::sweepCommand(), arguments);
+    switch (parsed.outcome) {
+        case options::Outcome::Help:
+            return SweepProblem{0, {}};
+        case options::Outcome::Wrong:
+            return usage(parsed.problem);
+        case options::Outcome::Ready:
+            break;
+    }
+    return sweepOptionsOf(parsed.arguments);
 }
 
 }  // namespace morv::commands

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "options/parser.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/rule_space.hpp"
 
@@ -38,8 +39,12 @@ struct SweepProblem {
     std::string message;
 };
 
-// The arguments after "sweep". Reads the rules file and the start picture, so
-// that every problem shows before any work starts.
+// The options of a sweep as its table read them. Reads the rules file and the start
+// picture, so that every problem shows before any work starts.
+std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments& given);
+
+// The arguments after "sweep", read by its table and then as above; -h or --help is a
+// "problem" with the exit code 0 and no message (runSweepCommand shows the help).
 std::variant<SweepOptions, SweepProblem> parseSweepOptions(
     const std::vector<std::string_view>& arguments);
 

@@ -1,12 +1,14 @@
 #include "commands/sweep_table_commands.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <variant>
 
-#include "commands/step_command.hpp"
+#include "commands/command_arguments.hpp"
 #include "commands/sweep_options.hpp"
+#include "options/command_tables.hpp"
+#include "options/number.hpp"
 #include "persistence/picture_file.hpp"
 #include "platform/capture/outcome_map.hpp"
 #include "platform/capture/plot_format.hpp"
@@ -23,12 +25,6 @@ namespace {
 using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
-constexpr std::string_view MergeUsage = "usage: morv sweep-merge OUT.csv IN.csv...";
-constexpr std::string_view StartUsage = "usage: morv sweep-start TABLE.csv RUN PICTURE";
-constexpr std::string_view MapUsage =
-    "usage: morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...\n"
-    "       RULE: good_survival_min, good_survival_max, good_birth_min, good_birth_max,\n"
-    "       good_military_need, the same five with bad_, or insurrection (on, off) for --fix";
 
 void say(std::string_view command, std::string_view text) {
     platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
@@ -115,29 +111,25 @@ bool advance(MergeInput& input, std::string& problem) {
     return true;
 }
 
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 int runSweepMergeCommand(int argc, char** argv) {
-    if (argc < 3) {
-        platform::writeStandardError(MergeUsage);
-        return UsageExitCode;
+    const auto given = readArguments(options::sweepMergeCommand(), argc, argv);
+    if (const int* exitCode = std::get_if<int>(&given)) {
+        return *exitCode;
     }
-    const std::string output = argv[1];
+    const auto& files = std::get<options::Arguments>(given).operands();
+    if (files.size() < 2) {
+        return wrongArguments(options::sweepMergeCommand(),
+                              files.empty() ? "the tables OUT.csv and IN.csv are missing"
+                                            : "no table IN.csv to join");
+    }
+    const std::string output(files[0]);
     std::vector<std::unique_ptr<MergeInput>> inputs;
     std::string problem;
-    for (int i = 2; i < argc; ++i) {
+    for (std::size_t i = 1; i < files.size(); ++i) {
         auto input = std::make_unique<MergeInput>();
-        if (!input->reader.open(argv[i], problem) || !advance(*input, problem)) {
+        if (!input->reader.open(std::string(files[i]), problem) || !advance(*input, problem)) {
             say("sweep-merge", problem);
             return DataExitCode;
         }
@@ -188,34 +180,40 @@ int runSweepMergeCommand(int argc, char** argv) {
 }
 
 int runSweepStartCommand(int argc, char** argv) {
-    if (argc != 4 || std::string_view(argv[3]).empty()) {
-        platform::writeStandardError(StartUsage);
-        return UsageExitCode;
+    const auto given = readArguments(options::sweepStartCommand(), argc, argv);
+    if (const int* exitCode = std::get_if<int>(&given)) {
+        return *exitCode;
     }
-    std::uint64_t run = 0;
-    const std::string_view runText = argv[2];
-    const auto [stop, error] =
-        std::from_chars(runText.data(), runText.data() + runText.size(), run);
-    if (runText.empty() || error != std::errc{} || stop != runText.data() + runText.size()) {
-        say("sweep-start", "RUN is a run number, the first column of a row");
-        platform::writeStandardError(StartUsage);
-        return UsageExitCode;
+    const auto& files = std::get<options::Arguments>(given).operands();
+    if (files.size() != 3 || files[2].empty()) {
+        return wrongArguments(options::sweepStartCommand(),
+                              files.size() == 3 ? "PICTURE is an empty file name"
+                              : files.size() < 3
+                                  ? "TABLE.csv, RUN and PICTURE are needed"
+                                  : "one argument too many: " + std::string(files[3]));
+    }
+    const std::string table(files[0]);
+    const std::string_view runText = files[1];
+    const std::string picturePath(files[2]);
+    const auto run = options::parseNumber<std::uint64_t>(runText);
+    if (!run) {
+        return wrongArguments(options::sweepStartCommand(),
+                              "RUN is a run number, the first column of a row");
     }
     TableReader reader;
     std::string problem;
-    if (!reader.open(argv[1], problem)) {
+    if (!reader.open(table, problem)) {
         say("sweep-start", problem);
         return DataExitCode;
     }
     SweepRow row;
     bool found = false;
     while (!found && reader.next(row, problem)) {
-        found = row.description.run == run;
+        found = row.description.run == *run;
     }
     if (!found) {
-        say("sweep-start", problem.empty()
-                               ? std::string(argv[1]) + " has no run " + std::string(runText)
-                               : problem);
+        say("sweep-start",
+            problem.empty() ? table + " has no run " + std::string(runText) : problem);
         return DataExitCode;
     }
     const persistence::RunDescription& d = row.description;
@@ -236,13 +234,14 @@ int runSweepStartCommand(int argc, char** argv) {
     const std::string picture =
         persistence::pictureFileBytes(field, simulation::storedRuleSet(d.rules));
     platform::SafeFile out;
-    if (!out.open(argv[3]) || !out.write(picture) || !out.commit()) {
-        sayCannotWrite("sweep-start", argv[3], out);
+    if (!out.open(picturePath) || !out.write(picture) || !out.commit()) {
+        sayCannotWrite("sweep-start", picturePath, out);
         return WriteFailureExitCode;
     }
-    platform::writeToStandardOutput(
-        std::string("morv step ") + (d.insurrectionOff ? "--no-insurrection " : "") +
-        "--generations " + std::to_string(row.fate.lastGeneration) + " " + argv[3] + " END.mor\n");
+    platform::writeToStandardOutput(std::string("morv step ") +
+                                    (d.insurrectionOff ? "--no-insurrection " : "") +
+                                    "--generations " + std::to_string(row.fate.lastGeneration) +
+                                    " " + picturePath + " END.mor\n");
     return 0;
 }
 
@@ -266,57 +265,43 @@ void countRow(OutcomeTally& tally, const SweepRow& row) {
 }
 
 int runSweepMapCommand(int argc, char** argv) {
-    std::vector<std::string_view> files;
-    std::optional<simulation::RuleNumber> x;
-    std::optional<simulation::RuleNumber> y;
-    std::vector<FixedValue> fixed;
-    std::vector<std::string> fixedTexts;
-    const auto wrong = [](std::string_view why) {
-        say("sweep-map", why);
-        platform::writeStandardError(MapUsage);
-        return UsageExitCode;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (!argument.starts_with("--")) {
-            files.push_back(argument);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            return wrong(std::string(argument) + " needs a value");
-        }
-        const std::string_view value = argv[++i];
-        if (argument == "--x" || argument == "--y") {
-            const auto rule = simulation::ruleNumberNamed(value);
-            if (!rule) {
-                return wrong("'" + std::string(value) + "' is no rule number");
-            }
-            (argument == "--x" ? x : y) = rule;
-        } else if (argument == "--fix") {
-            const auto equals = value.find('=');
-            const std::string_view name = value.substr(0, equals);
-            const std::string_view setting =
-                equals == std::string_view::npos ? std::string_view{} : value.substr(equals + 1);
-            FixedValue f;
-            if (name == "insurrection" && (setting == "on" || setting == "off")) {
-                f.value = setting == "on" ? 1 : 0;
-            } else if (const auto rule = simulation::ruleNumberNamed(name);
-                       rule && wholeNumber(setting)) {
-                f.rule = rule;
-                f.value = *wholeNumber(setting);
-            } else {
-                return wrong(
-                    "--fix needs RULE=VALUE, like bad_military_need=4 or insurrection=off");
-            }
-            fixed.push_back(f);
-            fixedTexts.emplace_back(value);
-        } else {
-            return wrong("unknown option " + std::string(argument));
-        }
+    const options::Command& command = options::sweepMapCommand();
+    const auto parsed = readArguments(command, argc, argv);
+    if (const int* exitCode = std::get_if<int>(&parsed)) {
+        return *exitCode;
     }
-    if (files.size() != 2 || !x || !y) {
-        return wrong(files.size() != 2 ? "a table and a map file are needed"
-                                       : "--x and --y are needed");
+    const options::Arguments& given = std::get<options::Arguments>(parsed);
+    const auto& files = given.operands();
+    const auto wrong = [&](std::string_view why) { return wrongArguments(command, why); };
+    const auto ruleOf = [&](std::string_view name) {
+        return simulation::ruleNumberNamed(*given.value(name));
+    };
+    const auto x = ruleOf("--x");
+    const auto y = ruleOf("--y");
+    if (!x || !y) {
+        return wrong("'" + std::string(*given.value(!x ? "--x" : "--y")) + "' is no rule number");
+    }
+    std::vector<FixedValue> fixed;
+    for (const std::string_view value : given.values("--fix")) {
+        const auto equals = value.find('=');
+        const std::string_view name = value.substr(0, equals);
+        const std::string_view setting =
+            equals == std::string_view::npos ? std::string_view{} : value.substr(equals + 1);
+        FixedValue f;
+        const auto rule = simulation::ruleNumberNamed(name);
+        const auto number = options::parseNumber<int>(setting);
+        if (name == "insurrection" && (setting == "on" || setting == "off")) {
+            f.value = setting == "on" ? 1 : 0;
+        } else if (rule && number) {
+            f.rule = rule;
+            f.value = *number;
+        } else {
+            return wrong(options::wrongValue(given.option("--fix"), value));
+        }
+        fixed.push_back(f);
+    }
+    if (files.size() != 2) {
+        return wrong("a table and a map file are needed");
     }
     if (*x == *y) {
         return wrong("--x and --y name the same rule number");
@@ -360,8 +345,8 @@ int runSweepMapCommand(int argc, char** argv) {
                              std::vector<std::uint64_t>(counts.begin(), counts.end())});
     }
     std::string note = std::to_string(tally.rows) + " runs";
-    for (const auto& text : fixedTexts) {
-        note += ", " + text;
+    for (const auto& text : given.values("--fix")) {
+        note += ", " + std::string(text);
     }
     map.note = note;
     if (!platform::capture::writeOutcomeMap(map, mapPath, problem)) {

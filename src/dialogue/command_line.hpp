@@ -1,22 +1,18 @@
 #pragma once
-// The command line of the program.
+// The command line of the program: which command runs, and the game's options.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialogue/game.hpp"
+#include "options/parser.hpp"
 #include "platform/front_ends/start.hpp"
 
 namespace morv::dialogue {
 
 enum class CommandKind {
     Play,
-    Step,
-    Chart,
-    Sweep,
-    SweepMerge,
-    SweepStart,
-    SweepMap,
+    Subcommand,  // one of the option tables' subcommands: it reads the rest itself
     Help,
     Version,
     Wrong
@@ -24,36 +20,25 @@ enum class CommandKind {
 
 struct CommandLine {
     CommandKind kind = CommandKind::Play;
+    const options::Command* subcommand = nullptr;  // for CommandKind::Subcommand
     platform::PlatformOptions platform;
     long pauseAfter = 0;
     std::optional<RandomStart> randomStart;
     std::string problem;  // what was wrong, for CommandKind::Wrong
 };
 
-constexpr std::string_view Usage =
-    "usage: morv [--headless | --window | --terminal] [--terminal-graphics KIND]\n"
-    "            [--screenshot FILE] [--audio FILE] [--mute] [--speed N|max]\n"
-    "            [--pause-after N] [--random DENSITY[:SEED]]\n"
-    "            [--record FILE.gif|FILE.webp [--record-crop field]\n"
-    "             [--record-scale N] [--record-fps N]] [--stats FILE.csv]\n"
-    "       morv step [--no-insurrection] --generations N [--record FILE [--every K]]\n"
-    "            [--record-crop field] [--record-scale N] [--record-fps N]\n"
-    "            [--stats FILE.csv|-] IN OUT\n"
-    "       morv chart STATS.csv OUT.png|OUT.svg\n"
-    "       morv sweep [OPTIONS] OUT.csv  (morv sweep --help lists them)\n"
-    "       morv sweep-merge OUT.csv IN.csv...\n"
-    "       morv sweep-start TABLE.csv RUN PICTURE\n"
-    "       morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE\n"
-    "            [--fix RULE=VALUE]...\n"
-    "       morv -h | --help | --version\n";
+// The recording options of a command that has them (the game and step): --record,
+// --record-crop, --record-scale, --record-fps and --stats. Returns the problem in words,
+// empty when they can be used.
+std::string readRecordingOptions(const options::Arguments& arguments,
+                                 platform::capture::RecordingOptions& recording);
 
-// One of the recording options at arguments[i] (taking its value, which moves
-// i on). Returns false when arguments[i] is none of them; problem is filled
-// when it is one but its value is wrong.
-bool parseRecordingOption(const std::vector<std::string_view>& arguments, std::size_t& i,
-                          platform::capture::RecordingOptions& options, std::string& problem);
+// The screen's options, as the game and the lab take them: the front end, the terminal's
+// graphics, the sound and the speed.
+void readScreenOptions(const options::Arguments& given, platform::PlatformOptions& platform);
 
-// The arguments after the program name.
+// The arguments after the program name. A subcommand's name first gives that subcommand,
+// which reads the rest itself.
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
 
 }  // namespace morv::dialogue

@@ -102,6 +102,8 @@ void handlePointer(Editing& editing, const platform::pointer::PointerEvent& even
                 editing.stroke.reset();
             }
             return;
+        case Kind::Wheel:
+            return;  // the editor leaves the wheel to the speed
     }
     Stroke& stroke = *editing.stroke;
     const std::optional<FieldCell> cell = cellAtScreenPixel(event.x, event.y);

@@ -140,6 +140,24 @@ void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& r
     platform::Close(pictureFile);
 }
 
+bool pictureFromBytes(const std::string& name, std::string_view bytes, simulation::Picture& p,
+                      RuleSet& rules, std::string& why) {
+    if (const auto bad = fieldFromBytes(bytes, p)) {
+        const char c = *bad < bytes.size() ? bytes[*bad] : char{26};
+        why = notAPictureFile(name, static_cast<int>(*bad), c);
+        return false;
+    }
+    std::size_t offset = FieldCellCount;
+    const auto next = [&] { return offset < bytes.size() ? code(bytes[offset++]) : 26; };
+    for (std::int16_t* field : goodFields(rules)) {
+        *field = static_cast<std::int16_t>(next() - CharacterOffset);
+    }
+    for (std::int16_t* field : badFields(rules)) {
+        *field = static_cast<std::int16_t>(CharacterOffset - next());
+    }
+    return true;
+}
+
 std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p) {
     std::size_t offset = 0;
     for (int x = 0; x <= FieldMax; ++x) {
@@ -149,25 +167,6 @@ std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Pi
             }
             p(x, y) = bytes[offset];
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> pictureFromBytes(std::string_view bytes, const std::string& name,
-                                            simulation::Picture& p, RuleSet& rules) {
-    // Past the end a read yields code 26, so a short field stops at its end.
-    constexpr char EndOfFile = 26;
-    if (const auto bad = fieldFromBytes(bytes, p)) {
-        const char c = *bad < bytes.size() ? bytes[*bad] : EndOfFile;
-        return notAPictureFile(name, static_cast<int>(*bad), c);
-    }
-    std::size_t offset = FieldCellCount;
-    const auto next = [&]() { return offset < bytes.size() ? bytes[offset++] : EndOfFile; };
-    for (std::int16_t* field : goodFields(rules)) {
-        *field = static_cast<std::int16_t>(code(next()) - CharacterOffset);
-    }
-    for (std::int16_t* field : badFields(rules)) {
-        *field = static_cast<std::int16_t>(CharacterOffset - code(next()));
     }
     return std::nullopt;
 }

@@ -44,13 +44,11 @@ std::optional<std::string> keepForRecovery(const simulation::Picture& p,
 // nothing when the whole field was read.
 std::optional<std::size_t> fieldFromBytes(std::string_view bytes, simulation::Picture& p);
 
-// Reads the bytes of a whole picture file as readPictureFile reads the file,
-// without stopping the program: fills the field of p and the whole rule set (a
-// missing rule character reads as code 26, as past the end of a file) and
-// returns nothing, or, at the first byte that is no cell state, the words the
-// stop would say for the file `name` (p keeps the cells before that byte).
-std::optional<std::string> pictureFromBytes(std::string_view bytes, const std::string& name,
-                                            simulation::Picture& p, simulation::RuleSet& rules);
+// A whole picture file's bytes to the field and the rule set, without stopping
+// the program: false with the reason in words when a byte is no cell state.
+// Rule characters past the end read as byte 26, as a short file reads.
+bool pictureFromBytes(const std::string& name, std::string_view bytes, simulation::Picture& p,
+                      simulation::RuleSet& rules, std::string& why);
 
 // The rule character of a value: its low 8 bits after adding 48 (the good side)
 // or subtracting the negated value from 48 (the bad side).

@@ -3,7 +3,10 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#include "options/number.hpp"
 
 namespace morv::persistence {
 
@@ -95,9 +98,11 @@ std::optional<std::vector<std::string>> splitFields(std::string_view line) {
 
 template <typename Number>
 bool readNumber(const std::string& text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc{} && stop == end;
+    const std::optional<Number> number = options::parseNumber<Number>(text);
+    if (number) {
+        value = *number;
+    }
+    return number.has_value();
 }
 
 bool readPopulation(const std::vector<std::string>& fields, std::size_t first, Population& p) {

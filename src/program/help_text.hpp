@@ -1,5 +1,6 @@
 #pragma once
-// What `morv --help` prints after the usage lines: every option, subcommand and key.
+// The hand-written parts of what `morv --help` prints; the usage and the options of every
+// command come from their tables (options/command_tables.cpp), between these parts.
 //
 // The layout is read by the tests that keep the manual page and the shell completion
 // in step: options of the game start with "  -" under "Options:"; a subcommand is a
@@ -8,81 +9,14 @@
 
 namespace morv::program {
 
-constexpr std::string_view HelpText =
-    "\n"
-    "Two rival civilisations, the goods and the bads, on a field of 101 x 101 cells.\n"
-    "Without a subcommand the game starts: the title screen, the set-up questions,\n"
-    "the editor (or a picture file), then the generations.\n"
-    "\n"
-    "Options:\n"
-    "  --headless         no window: text on standard output, keys from standard in\n"
-    "  --window           the PC screen in an SDL2 window (exit code 1 without one)\n"
-    "  --terminal         the PC screen in the terminal, graphics included (exit\n"
-    "                     code 1 when standard input or output is not a terminal)\n"
-    "  --terminal-graphics KIND  the terminal's graphics: sixel, kitty, iterm\n"
-    "                     (images) or symbols (half blocks); default: found out\n"
-    "                     from the environment and the terminal\n"
-    "  --screenshot FILE  write the graphics screen as a PNG whenever graphics ends\n"
-    "  --audio FILE       record the speaker as a 16-bit mono WAV file\n"
-    "  --mute             silence the speaker in the window\n"
-    "  --speed N|max      on a screen, N generations a second (default 10) or as fast\n"
-    "                     as the step allows; on a screen the mouse wheel changes it\n"
-    "  --pause-after N    pause each run by itself after N generations, as Enter does\n"
-    "  --random DENSITY[:SEED]  the editor opens on a random field: each cell a unit\n"
-    "                     with the chance DENSITY (0 to 1), goods and bads alike; a\n"
-    "                     SEED repeats a field, and without one the seed is shown\n"
-    "  --record FILE      record the graphics screen as an animation, .gif or .webp:\n"
-    "                     the starting picture, then one frame a generation\n"
-    "  --record-crop field  only the field square, 202 x 202 pixels (default screen)\n"
-    "  --record-scale N   each recorded pixel enlarged N times, 1 to 8\n"
-    "  --record-fps N     frames a second, 1 to 50 (default: in the window or the\n"
-    "                     terminal the --speed at the start, else 30)\n"
-    "  --stats FILE       one CSV line a generation: the units of each side, battle\n"
-    "                     sites, strength bonus, cells changed\n"
-    "  -h, --help         show this help and exit\n"
-    "  --version          show the version and exit\n"
+// After the game's options.
+constexpr std::string_view HelpAfterOptions =
     "Without --headless, --window or --terminal: a window when a display can be\n"
-    "opened, else the terminal when standard input and output are one, else headless.\n"
-    "\n"
-    "Subcommands:\n"
-    "  step               load picture file IN with its rules, run N generations\n"
-    "                     without a screen, write the result to OUT (same format)\n"
-    "    --generations N  the number of generations (0 or more)\n"
-    "    --no-insurrection  turn the insurrection rule off\n"
-    "    --record FILE    record the run's screen, as the game's --record\n"
-    "    --every K        record every Kth generation and the last\n"
-    "    --record-crop field, --record-scale N, --record-fps N  as for the game\n"
-    "    --stats FILE|-   the statistics, as the game's --stats (- standard output)\n"
-    "  chart              draw the populations of a --stats file STATS.csv over the\n"
-    "                     generations as OUT.png or OUT.svg\n"
-    "  sweep              run many rule sets, each from random fields or a picture,\n"
-    "                     on every core; one CSV row a run in OUT.csv: its outcome\n"
-    "                     (extinct, goods-only, bads-only, both-static,\n"
-    "                     both-oscillating, both-at-war), period and populations\n"
-    "    --good-survival, --good-birth, --bad-survival, --bad-birth MINS:MAXES\n"
-    "                     the intervals tried: each minimum with each maximum not\n"
-    "                     below it; a list is N, N-M or both with commas\n"
-    "    --good-military, --bad-military LIST  the military numbers tried\n"
-    "    --rules-file FILE  instead of those: one rule set a line, ten numbers\n"
-    "    --insurrection on|off|both  the insurrection rule (default both)\n"
-    "    --seeds N        random fields per rule set (default 1), seeds S to S+N-1\n"
-    "    --first-seed S   the first seed (default 1)\n"
-    "    --density D      the share of cells with a unit (default 0.3)\n"
-    "    --goods-share S  the share of goods among the units (default 0.5)\n"
-    "    --start FILE     every run from the field of a picture file instead\n"
-    "    --generations N  at most N generations a run (default 1000); a run ends\n"
-    "                     early when the field is empty or repeats\n"
-    "    --jobs N         worker threads (default: the cores the process may use)\n"
-    "    --shard K/N      only part K of N, for many machines\n"
-    "    --resume         keep the rows already in OUT.csv, run the others\n"
-    "  sweep-merge        join the tables of a sweep's parts IN.csv... into OUT.csv\n"
-    "  sweep-start        write row RUN's starting field with its rules as a picture\n"
-    "                     file and print the step command that reproduces the row\n"
-    "  sweep-map          draw the outcomes of a sweep table over two rule numbers as\n"
-    "                     MAP.png or MAP.svg\n"
-    "    --x RULE, --y RULE  the rule numbers across and up, by their column names\n"
-    "                     (good_birth_max and the like)\n"
-    "    --fix RULE=VALUE  only the rows with that value (insurrection=on or off too)\n"
+    "opened, else the terminal when standard input and output are one, else headless.\n";
+
+// After the subcommands and their options.
+constexpr std::string_view HelpAfterSubcommands =
+    "Every subcommand also takes -h or --help: its own usage and options.\n"
     "\n"
     "Keys:\n"
     "  title screen       Enter starts the game\n"

@@ -1,14 +1,20 @@
 #include "program/program.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "commands/chart_command.hpp"
+#include "commands/command_arguments.hpp"
+#include "commands/lab_command.hpp"
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
 #include "commands/sweep_table_commands.hpp"
 #include "dialogue/game.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
+#include "options/command_tables.hpp"
+#include "options/help.hpp"
 #include "platform/front_ends/start.hpp"
 #include "platform/pc/crt.hpp"
 #include "platform/pc/run_time.hpp"
@@ -28,6 +34,27 @@ namespace {
     platform::Halt(0);
 }
 
+// The run function of each subcommand of the option tables, by its name.
+constexpr std::pair<std::string_view, int (*)(int, char**)> Subcommands[] = {
+    {"lab", commands::runLabCommand},
+    {"step", commands::runStepCommand},
+    {"chart", commands::runChartCommand},
+    {"sweep", commands::runSweepCommand},
+    {"sweep-merge", commands::runSweepMergeCommand},
+    {"sweep-start", commands::runSweepStartCommand},
+    {"sweep-map", commands::runSweepMapCommand},
+};
+
+int runSubcommand(std::string_view name, int argc, char** argv) {
+    for (const auto& [known, run] : Subcommands) {
+        if (known == name) {
+            return run(argc, argv);
+        }
+    }
+    platform::writeStandardError("morv: " + std::string(name) + " is not in this build");
+    return 1;
+}
+
 void setInitialValues() {
     display::emptyColour = 1;
     display::militaryGoodColour = 15;
@@ -39,6 +66,30 @@ void setInitialValues() {
 }
 
 }  // namespace
+
+std::string programUsage() {
+    std::string text = options::usage(options::gameCommand());
+    for (const options::Command* command : options::subcommands()) {
+        text += "       " + options::usage(*command).substr(std::string_view("usage: ").size());
+    }
+    return text + "       morv -h | --help | --version\n";
+}
+
+std::string programHelp() {
+    const options::Command& game = options::gameCommand();
+    std::string text = programUsage() + "\n" +
+                       options::wrapped(game.summary, "", "", options::HelpWidth - 1) +
+                       "\nOptions:\n" + options::optionList(game, "  ", true) +
+                       std::string(HelpAfterOptions) + "\nSubcommands:\n";
+    const std::string column(21, ' ');
+    for (const options::Command* command : options::subcommands()) {
+        std::string first = "  " + std::string(command->name);
+        first.resize(std::max(first.size() + 2, column.size()), ' ');
+        text += options::wrapped(command->summary, first, column, options::HelpWidth - 1);
+        text += options::optionList(*command, "    ", false);
+    }
+    return text + std::string(HelpAfterSubcommands);
+}
 
 void playMorv(const dialogue::CommandLine& commandLine) {
     platform::startPlatform(commandLine.platform);
@@ -59,25 +110,15 @@ int runProgram(int argc, char** argv) {
     }
     const dialogue::CommandLine commandLine = dialogue::parseCommandLine(arguments);
     switch (commandLine.kind) {
-        case dialogue::CommandKind::Step:
-            return commands::runStepCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::Chart:
-            return commands::runChartCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::Sweep:
-            return commands::runSweepCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepMerge:
-            return commands::runSweepMergeCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepStart:
-            return commands::runSweepStartCommand(argc - 1, argv + 1);
-        case dialogue::CommandKind::SweepMap:
-            return commands::runSweepMapCommand(argc - 1, argv + 1);
+        case dialogue::CommandKind::Subcommand:
+            return runSubcommand(commandLine.subcommand->name, argc - 1, argv + 1);
         case dialogue::CommandKind::Help:
-            answerOnConsole(std::string(dialogue::Usage) + std::string(HelpText));
+            answerOnConsole(programHelp());
         case dialogue::CommandKind::Version:
             answerOnConsole(std::string("morv ") + MORV_VERSION + "\n");
         case dialogue::CommandKind::Wrong:
             platform::writeStandardError("morv: " + commandLine.problem);
-            platform::writeStandardError(dialogue::Usage);
+            platform::writeStandardError(programUsage());
             return commands::UsageExitCode;
         case dialogue::CommandKind::Play:
             break;

@@ -1,8 +1,16 @@
 #pragma once
 // The program entry behind main.
+#include <string>
+
 #include "dialogue/command_line.hpp"
 
 namespace morv::program {
+
+// The program's usage: every command's synopsis, from its option table.
+std::string programUsage();
+
+// What `morv --help` prints: the usage, every option of every command, the keys.
+std::string programHelp();
 
 // Runs what the command line asks for; returns the exit code when that does not
 // end the program itself.

@@ -98,9 +98,9 @@ SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
         options_.randomFields = false;
         options_.startFile = name;
         simulation::RuleSet unused;
-        if (auto problem =
-                persistence::pictureFromBytes(*startBytes, name, options_.startPicture, unused)) {
-            throw BadValue(*problem);
+        std::string why;
+        if (!persistence::pictureFromBytes(name, *startBytes, options_.startPicture, unused, why)) {
+            throw BadValue(why);
         }
     }
 }

@@ -534,8 +534,9 @@ PYBIND11_MODULE(_morv, m) {
             const auto bytes = data.cast<std::string>();
             simulation::Picture p;
             simulation::RuleSet rules;
-            if (auto problem = persistence::pictureFromBytes(bytes, name, p, rules)) {
-                throw BadValue(*problem);
+            std::string why;
+            if (!persistence::pictureFromBytes(name, bytes, p, rules, why)) {
+                throw BadValue(why);
             }
             auto w = std::make_unique<PyWorld>(FieldMax + 1, FieldMax + 1, Edges::Fold,
                                                simulation::typedRules(rules), insurrection);

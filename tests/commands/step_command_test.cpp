@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "options/command_tables.hpp"
+#include "options/help.hpp"
 #include "persistence/picture_file.hpp"
 #include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
@@ -121,11 +123,7 @@ TEST_P(StepUsageTest, WrongArgumentsSayWhatIsWrongWithTheUsageLineAndCode64) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(step(arguments), 64);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "morv step: " + GetParam().problem +
-                  "\nusage: morv step [--no-insurrection] --generations N\n"
-                  "            [--record FILE.gif|FILE.webp [--every K] [--record-crop field]\n"
-                  "             [--record-scale N] [--record-fps N]] [--stats FILE.csv|-] IN "
-                  "OUT\n");
+              "morv step: " + GetParam().problem + "\n" + options::usage(options::stepCommand()));
     EXPECT_THAT(scratch.entries(), ElementsAre("in")) << "nothing written";
 }
 

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "options/command_tables.hpp"
+#include "options/help.hpp"
 #include "persistence/sweep_table.hpp"
 #include "simulation/fate.hpp"
 #include "simulation/random_field.hpp"
@@ -45,6 +47,17 @@ std::vector<std::string> withArguments(std::vector<std::string> first,
     return first;
 }
 
+// The small sweep with some of its options changed or others added: each option once.
+std::vector<std::string> smallSweep(const std::vector<std::string>& more) {
+    std::vector<std::string> arguments{"sweep"};
+    for (std::size_t i = 0; i + 1 < SmallSweep.size(); i += 2) {
+        if (std::find(more.begin(), more.end(), SmallSweep[i]) == more.end()) {
+            arguments.insert(arguments.end(), {SmallSweep[i], SmallSweep[i + 1]});
+        }
+    }
+    return withArguments(arguments, more);
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -60,7 +73,7 @@ class SweepCommand : public ::testing::Test {
         return runProgram(MORV_BINARY, arguments, "", dir);
     }
     testing::ProgramRun sweep(const std::vector<std::string>& more) {
-        return morv(withArguments(withArguments({"sweep"}, SmallSweep), more));
+        return morv(smallSweep(more));
     }
     std::string file(std::string_view name) const { return scratch.file(name); }
 
@@ -171,8 +184,7 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
         std::vector<std::string> arguments;
         testing::ProgramRun stopped;
         for (int seeds = 4; seeds <= 1024; seeds *= 4) {
-            arguments = withArguments(
-                withArguments({"sweep"}, SmallSweep),
+            arguments = smallSweep(
                 {"--seeds", std::to_string(seeds), "--generations", "120", "--jobs", "2"});
             std::filesystem::remove(file("stopped.csv"));
             stopped = stopMidway(dir, withArguments(arguments, {"stopped.csv"}), signal, 5);
@@ -324,27 +336,21 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
         {{"sweep", "--start", "none.mor", "new.csv"}, 65, "cannot read the start picture none.mor"},
         {{"sweep", "--resume", "other.csv"}, 65, "other.csv is not a sweep table"},
         // The same table resumed as another sweep: other generations, another part.
-        {withArguments(
-             withArguments({"sweep"}, SmallSweep),
+        {smallSweep(
              {"--seeds", "1", "--shard", "1/2", "--generations", "11", "--resume", "mine.csv"}),
          65, "mine.csv line 2 belongs to another sweep"},
-        {withArguments(
-             withArguments({"sweep"}, SmallSweep),
+        {smallSweep(
              {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
          65, "mine.csv line 2 belongs to another sweep"},
-        {withArguments(
-             withArguments({"sweep"}, SmallSweep),
+        {smallSweep(
              {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "twice.csv"}),
          65,
          "twice.csv line " + std::to_string(mineRows.size() + 1) + " holds run 0 a second time"},
-        {withArguments(withArguments({"sweep"}, SmallSweep), {"--seeds", "1", "mine.csv"}), 64,
-         "mine.csv already exists: add --resume"},
+        {smallSweep({"--seeds", "1", "mine.csv"}), 64, "mine.csv already exists: add --resume"},
         {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
         {{"sweep-merge", "new.csv", "other.csv"}, 65, "other.csv is not a sweep table"},
         {{"sweep-merge", "new.csv"}, 64, "usage: morv sweep-merge"},
-        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min"},
-         64,
-         "--x and --y are needed"},
+        {{"sweep-map", "mine.csv", "new.png", "--x", "good_birth_min"}, 64, "--y RULE is missing"},
         {{"sweep-map", "mine.csv", "new.gif", "--x", "good_birth_min", "--y", "bad_birth_max"},
          64,
          "the map is a .png or a .svg file"},
@@ -431,7 +437,7 @@ TEST_F(SweepCommand, AMapOfTheTable) {
 TEST_F(SweepCommand, HelpListsTheOptions) {
     const auto help = morv({"sweep", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output, SweepUsage);
+    EXPECT_EQ(help.output, options::help(options::sweepCommand()));
     for (const char* option : {"--good-survival", "--bad-military", "--rules-file",
                                "--insurrection", "--seeds", "--density", "--goods-share", "--start",
                                "--generations", "--jobs", "--shard", "--resume"}) {

@@ -1,6 +1,7 @@
 #include "dialogue/command_line.hpp"
 
-#include "program/help_text.hpp"
+#include "options/command_tables.hpp"
+#include "program/program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,13 +97,15 @@ TEST(CommandLine, TerminalAndItsGraphics) {
 }
 
 TEST(CommandLine, StepHandsTheRestToTheStepCommand) {
-    EXPECT_EQ(parse({"step", "--generations", "3", "a", "b"}).kind, CommandKind::Step);
-    EXPECT_EQ(parse({"step"}).kind, CommandKind::Step);
+    const CommandLine step = parse({"step", "--generations", "3", "a", "b"});
+    EXPECT_EQ(step.kind, CommandKind::Subcommand);
+    EXPECT_EQ(step.subcommand, &options::stepCommand());
+    EXPECT_EQ(parse({"step"}).subcommand, &options::stepCommand());
     EXPECT_EQ(parse({"--headless", "step"}).kind, CommandKind::Wrong);
 }
 
 TEST(CommandLine, ChartHandsTheRestToTheChartCommand) {
-    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).kind, CommandKind::Chart);
+    EXPECT_EQ(parse({"chart", "a.csv", "b.png"}).subcommand, &options::chartCommand());
     EXPECT_EQ(parse({"--headless", "chart"}).kind, CommandKind::Wrong);
 }
 
@@ -111,9 +114,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--version"}).kind, CommandKind::Version);
     EXPECT_EQ(parse({"--headless", "--help"}).kind, CommandKind::Help);
     EXPECT_EQ(parse({"-h"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"step", "--help"}).kind, CommandKind::Help);
-    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Help);
+    // A subcommand's help is its own.
+    EXPECT_EQ(parse({"step", "--generations", "3", "-h"}).kind, CommandKind::Subcommand);
+    EXPECT_EQ(parse({"chart", "a.csv", "-h"}).kind, CommandKind::Subcommand);
 }
 
 // Each command line is wrong, and says why.
@@ -223,29 +226,30 @@ TEST(CommandLine, UsageNamesEveryOption) {
           "--pause-after", "--random", "step",          "--help",
           "--version",     "--record", "--record-crop", "--record-scale",
           "--record-fps",  "--stats",  "--every",       "chart"}) {
-        EXPECT_NE(Usage.find(option), std::string_view::npos) << option;
+        EXPECT_NE(program::programUsage().find(option), std::string_view::npos) << option;
     }
 }
 
 TEST(CommandLine, HelpExplainsEveryOptionOfTheUsageAndTheDefaultSpeed) {
-    std::string_view rest = Usage;
+    const std::string usage = program::programUsage();
+    const std::string help = program::programHelp();
+    std::string_view rest = usage;
     int options = 0;
     for (auto at = rest.find("--"); at != std::string_view::npos; at = rest.find("--")) {
         rest.remove_prefix(at);
         const std::string_view option = rest.substr(0, rest.find_first_of(" ]|\n"));
         rest.remove_prefix(option.size());
         if (option != "--help" && option != "--version") {
-            EXPECT_NE(program::HelpText.find(option), std::string_view::npos) << option;
+            EXPECT_NE(help.find(option), std::string_view::npos) << option;
             ++options;
         }
     }
     EXPECT_GE(options, 16);
     for (std::string_view command :
          {"step", "chart", "sweep", "sweep-merge", "sweep-start", "sweep-map"}) {
-        EXPECT_NE(program::HelpText.find("  " + std::string(command) + " "), std::string_view::npos)
-            << command;
+        EXPECT_NE(help.find("  " + std::string(command) + " "), std::string_view::npos) << command;
     }
-    EXPECT_NE(program::HelpText.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
+    EXPECT_NE(help.find("(default " + std::to_string(platform::DefaultSpeed) + ")"),
               std::string_view::npos);
 }
 

@@ -489,11 +489,16 @@ TEST_F(Game, HelpVersionAndWrongOptions) {
     for (std::string_view section : {"\nOptions:\n", "\nSubcommands:\n  step ", "\nKeys:\n"}) {
         EXPECT_NE(help.output.find(section), std::string::npos) << section;
     }
-    for (const std::vector<std::string>& same : std::vector<std::vector<std::string>>{
-             {"-h"}, {"step", "--help"}, {"step", "--generations", "2", "-h"}}) {
-        const auto other = run(same, "");
-        EXPECT_EQ(other.exitCode, 0) << same.back();
-        EXPECT_EQ(other.output, help.output) << same.back();
+    const auto shortHelp = run({"-h"}, "");
+    EXPECT_EQ(shortHelp.exitCode, 0);
+    EXPECT_EQ(shortHelp.output, help.output);
+    // A subcommand's help is its own, wherever -h or --help stands.
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"step", "--help"}, {"step", "--generations", "2", "-h"}}) {
+        const auto other = run(step, "");
+        EXPECT_EQ(other.exitCode, 0) << step.back();
+        EXPECT_EQ(other.output.rfind("usage: morv step ", 0), 0u) << other.output;
+        EXPECT_NE(other.output.find("  --generations N "), std::string::npos) << other.output;
     }
 
     const auto version = run({"--version"}, "");

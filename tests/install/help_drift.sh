@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Every option and subcommand that `morv --help` lists is documented in the manual page and
 # offered by the bash completion, in the right place: the game's options for `morv`, a
-# subcommand's own options after that subcommand. The help's environment variables and exit
-# codes are in the manual page too.
+# subcommand's own options after that subcommand. The help, the manual page's synopsis and
+# options and the completion are all made from the option tables, so this follows the
+# whole way from the tables to what the user reads and what bash offers; what is still
+# written by hand is checked against the help too: the manual's subcommands, environment
+# variables and exit codes.
 #   help_drift.sh MORV MANUAL_PAGE(roff) COMPLETION
 set -uo pipefail
 morv=$1 manual=$2 completion=$(realpath "$3")
@@ -105,8 +108,11 @@ for subcommand in "${subcommands[@]}"; do
         [[ $offered == *" $option "* ]] ||
             fail "completing 'morv $subcommand -' does not offer $option"
     done
+    for option in -h --help; do
+        [[ $offered == *" $option "* ]] || fail "completing 'morv $subcommand -' does not offer $option"
+    done
     for option in "${game_options[@]}"; do
-        [[ " ${subcommand_options[$subcommand]:-} " == *" $option "* ]] && continue
+        [[ " ${subcommand_options[$subcommand]:-} -h --help " == *" $option "* ]] && continue
         [[ $offered != *" $option "* ]] ||
             fail "completing 'morv $subcommand -' offers the game's $option"
     done

@@ -349,8 +349,9 @@ TEST_P(BytesReadAsTheFile, GiveTheLoadsCellsRulesAndStop) {
     Picture fromBytes;
     fillField(fromBytes, simulation::Good);
     RuleSet bytesRules{};
-    const auto problem = pictureFromBytes(bytes, file("p"), fromBytes, bytesRules);
-    EXPECT_EQ(problem.has_value(), stop.has_value());
+    std::string why;
+    const bool read = pictureFromBytes(file("p"), bytes, fromBytes, bytesRules, why);
+    EXPECT_EQ(read, !stop.has_value());
     EXPECT_EQ(fieldBytes(fromBytes), fieldBytes(loaded));
     if (stop) {
         EXPECT_EQ(*stop, platform::RuntimeErrors::RangeError);
@@ -359,7 +360,7 @@ TEST_P(BytesReadAsTheFile, GiveTheLoadsCellsRulesAndStop) {
             readPictureFile(file("p"), loaded, ruleSet);
             FAIL() << "the load took the file";
         } catch (const platform::RuntimeErrorStop& e) {
-            EXPECT_EQ(*problem, e.what());
+            EXPECT_EQ(why, e.what());
         }
         platform::Close(pictureFile);
     } else {

@@ -322,6 +322,32 @@ TEST(ComposeGraphicsTest, ScaledFieldKeepsEveryUnitAndTellsTheSize) {
     EXPECT_NE(sizeHint(80, 24).find("80 x 24"), std::string::npos);
 }
 
+// A screen shown whole (the lab's): in 80 x 24 a column is 8 pixels and a half
+// block 10 rows; each half block is the pixel at its middle, each text sits at
+// the row of its middle and its column of 8 pixels, on the colour under it.
+TEST(ComposeWholeScreenTest, ScalesThePixelsAndPutsEachTextWhereItStands) {
+    Screen screen;
+    for (int x = 0; x < screen::GraphWidth; ++x) {
+        for (int y = 440; y < screen::GraphHeight; ++y) {
+            screen.set(x, y, 1);  // a blue bar along the bottom
+        }
+    }
+    for (int x = 400; x < 408; ++x) {
+        for (int y = 10; y < 20; ++y) {
+            screen.set(x, y, 2);  // the bottom half of row 0, column 50
+        }
+    }
+    const std::vector<screen::GraphText> texts{text(428, 24, "Generation 7"),
+                                               text(0, 460, "Space run/pause")};
+    const CellGrid grid = composeWholeScreen(80, 24, screen.pixels, texts);
+    EXPECT_EQ(grid.at(50, 0), halfBlock(0, 2));
+    EXPECT_EQ(grid.at(51, 0), halfBlock(0, 0));
+    EXPECT_EQ(rowText(grid, 1).substr(53), "Generation 7");
+    EXPECT_EQ(rowText(grid, 23).substr(0, 15), "Space run/pause");
+    EXPECT_EQ(grid.at(0, 23).background, 1) << "the key bar's text keeps the bar's colour";
+    EXPECT_EQ(grid.at(0, 23).foreground, 15);
+}
+
 TEST(ComposeGraphicsTest, TheCursorWinsItsScaledBlock) {
     Screen screen;
     screen.cell(0, 0, 2);

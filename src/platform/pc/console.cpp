@@ -249,4 +249,8 @@ void writeStandardError(std::string_view text) {
     writeAll(STDERR_FILENO, line);
 }
 
+void writeStandardOutput(std::string_view text) {
+    writeAll(STDOUT_FILENO, text);
+}
+
 }  // namespace morv::platform

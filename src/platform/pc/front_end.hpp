@@ -48,6 +48,11 @@ class FrontEnd : public FrameObserver {
     virtual void shutdown() {}
 };
 
+// At the end of the program a window keeps its last screen until a key is
+// pressed, so that the closing line can be read; a program that ends because
+// the user asked it to (the lab's quit) closes at once.
+inline bool keepScreenAtEnd = true;
+
 // The front end in use; set by startPlatform.
 FrontEnd& frontEnd();
 void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd);

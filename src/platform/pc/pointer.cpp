@@ -8,6 +8,7 @@ namespace {
 
 struct Queue {
     bool wanted = false;
+    bool wheelWanted = false;
     std::deque<PointerEvent> events;
 };
 
@@ -29,9 +30,17 @@ bool wanted() {
     return queue().wanted;
 }
 
+void setWheelWanted(bool wanted) {
+    queue().wheelWanted = wanted;
+}
+
+bool wheelWanted() {
+    return queue().wanted && queue().wheelWanted;
+}
+
 void push(const PointerEvent& event) {
     Queue& q = queue();
-    if (!q.wanted) {
+    if (!q.wanted || (event.kind == PointerEvent::Kind::Wheel && !q.wheelWanted)) {
         return;
     }
     q.events.push_back(event);

@@ -11,15 +11,21 @@ namespace morv::platform::pointer {
 enum class Button : std::uint8_t { Left, Middle, Right };
 
 struct PointerEvent {
-    enum class Kind : std::uint8_t { Press, Motion, Release };
+    enum class Kind : std::uint8_t { Press, Motion, Release, Wheel };
     Kind kind = Kind::Press;
     Button button = Button::Left;  // pressed or released; for Motion, the one held
     bool shift = false;            // Shift held at a press
-    int x = 0;
+    int x = 0;                     // Wheel: -1 when the front end knows no position
     int y = 0;
+    int notches = 0;  // Wheel: away from the user positive, towards the user negative
 
     friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
+
+// The wheel goes to the program only while it asks for it as well (the lab's
+// zoom); otherwise a front end keeps it for the speed of the run.
+void setWheelWanted(bool wanted);
+bool wheelWanted();
 
 // Turning it off drops what is queued.
 void setWanted(bool wanted);

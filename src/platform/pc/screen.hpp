@@ -28,6 +28,13 @@ inline DisplayMode displayMode = DisplayMode::Text;
 // Colour numbers 0..15, row by row: pixel (x, y) is framebuffer[y * GraphWidth + x].
 inline std::array<std::uint8_t, GraphWidth * GraphHeight> framebuffer{};
 
+// What the graphics screen holds, for a front end that cannot show every pixel
+// (a terminal's half blocks): the game's layout, whose field it shows cell for
+// cell with its texts below, or a screen to be shown whole, scaled, with its
+// texts where they stand (the lab's).
+enum class GraphicsLayout { GameField, WholeScreen };
+inline GraphicsLayout graphicsLayout = GraphicsLayout::GameField;
+
 // A text that OutTextXY drew on the graphics screen and that nothing has drawn
 // over since: what a front end without pixels shows as text.
 struct GraphText {

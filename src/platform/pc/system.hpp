@@ -46,6 +46,9 @@ void setMissingFileHandler(MissingFileHandler handler);
 // One line for the user outside the screen (usage, why a window could not open).
 void writeStandardError(std::string_view text);
 
+// Text on standard output exactly as given (a command's help).
+void writeStandardOutput(std::string_view text);
+
 // A seed nobody can guess, for a random field the user did not seed.
 std::uint64_t unpredictableSeed();
 

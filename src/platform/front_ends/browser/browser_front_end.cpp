@@ -133,7 +133,15 @@ class BrowserFrontEnd final : public FrontEnd {
         }
     }
 
-    void wheel(int notches) { setTitle(pace_.wheel(notches)); }
+    // The program may take the wheel over (the lab's zoom), without a position.
+    void wheel(int notches) {
+        if (pointer::wheelWanted() && screen::displayMode == screen::DisplayMode::Graphics) {
+            pointer::push({pointer::PointerEvent::Kind::Wheel, pointer::Button::Middle, false, -1,
+                           -1, notches});
+            return;
+        }
+        setTitle(pace_.wheel(notches));
+    }
 
     // Pointer events go to the program only while it wants them, and only on
     // the graphics screen.

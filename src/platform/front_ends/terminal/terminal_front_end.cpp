@@ -308,7 +308,15 @@ class TerminalFrontEnd final : public FrontEnd {
         for (const Key& key : keys) {
             keyboard::deliver(key);
         }
-        setTitle(pace_.wheel(parser_.takeWheelNotches()));
+        // The program may take the wheel over (the lab's zoom); a terminal's wheel
+        // report comes without a position the program could use, so it has none.
+        if (const int notches = parser_.takeWheelNotches();
+            notches != 0 && pointer::wheelWanted() && !textMode()) {
+            pointer::push({pointer::PointerEvent::Kind::Wheel, pointer::Button::Middle, false, -1,
+                           -1, notches});
+        } else {
+            setTitle(pace_.wheel(notches));
+        }
         // Button reports go to the program while it wants them, on the
         // graphics screen, as the pixels under them of the screen shown now.
         for (const pointer::PointerEvent& report : parser_.takeMouseReports()) {
@@ -467,8 +475,12 @@ class TerminalFrontEnd final : public FrontEnd {
             presentImage(out, scale);
         } else {
             hideCursor(out);
-            const CellGrid wanted = terminal_picture::composeGraphics(
-                size_.columns, size_.rows, screen::framebuffer, screen::graphTexts);
+            const CellGrid wanted =
+                screen::graphicsLayout == screen::GraphicsLayout::WholeScreen
+                    ? terminal_picture::composeWholeScreen(size_.columns, size_.rows,
+                                                           screen::framebuffer, screen::graphTexts)
+                    : terminal_picture::composeGraphics(size_.columns, size_.rows,
+                                                        screen::framebuffer, screen::graphTexts);
             out += terminal_picture::updateCells(shown_, wanted, depth_, pen_);
             shown_ = wanted;
         }

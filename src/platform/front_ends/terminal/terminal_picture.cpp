@@ -382,6 +382,74 @@ CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> fr
     return grid;
 }
 
+CellGrid composeWholeScreen(int columns, int rows, std::span<const std::uint8_t> framebuffer,
+                            std::span<const screen::GraphText> texts) {
+    CellGrid grid(columns, rows);
+    if (columns <= 0 || rows <= 0) {
+        return grid;
+    }
+    const auto at = [&](std::int64_t x, std::int64_t y) {
+        return pixel(framebuffer, static_cast<int>(x), static_cast<int>(y));
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const std::int64_t x =
+                (2 * std::int64_t{column} + 1) * screen::GraphWidth / (2 * columns);
+            const std::int64_t top = (4 * std::int64_t{row} + 1) * screen::GraphHeight / (4 * rows);
+            const std::int64_t bottom =
+                (4 * std::int64_t{row} + 3) * screen::GraphHeight / (4 * rows);
+            grid.at(column, row) = halfBlock(at(x, top), at(x, bottom));
+        }
+    }
+    // A text's pixels would show as bars of half blocks: the cells it covers
+    // take the colour under it, and its characters go on the row of its middle.
+    const auto columnOf = [&](int x) {
+        return static_cast<int>(std::int64_t{x} * columns / screen::GraphWidth);
+    };
+    const auto rowOf = [&](int y) {
+        return static_cast<int>(std::int64_t{y} * rows / screen::GraphHeight);
+    };
+    // The ground of a text: the commonest colour of its rectangle other than its own.
+    const auto groundOf = [&](const screen::GraphText& text) {
+        std::array<int, 16> seen{};
+        for (int y = std::max(0, text.y); y <= std::min(screen::GraphHeight - 1, text.bottom);
+             ++y) {
+            for (int x = std::max(0, text.x); x <= std::min(screen::GraphWidth - 1, text.right);
+                 ++x) {
+                ++seen[at(x, y)];
+            }
+        }
+        seen[text.colour & 0x0F] = 0;
+        return static_cast<std::uint8_t>(std::max_element(seen.begin(), seen.end()) - seen.begin());
+    };
+    for (const screen::GraphText& text : texts) {
+        const std::uint8_t ground = groundOf(text);
+        for (int row = std::max(0, rowOf(text.y)); row <= std::min(rows - 1, rowOf(text.bottom));
+             ++row) {
+            for (int column = std::max(0, columnOf(text.x));
+                 column <= std::min(columns - 1, columnOf(text.right)); ++column) {
+                grid.at(column, row) = Cell{U' ', 7, ground};
+            }
+        }
+    }
+    for (const screen::GraphText& text : texts) {
+        const int column = columnOf(text.x);
+        const int row = rowOf((text.y + text.bottom + 1) / 2);
+        if (row < 0 || row >= rows) {
+            continue;
+        }
+        const std::uint8_t ground = groundOf(text);
+        for (std::size_t i = 0; i < text.text.size(); ++i) {
+            const int c = column + static_cast<int>(i);
+            if (c >= 0 && c < columns) {
+                grid.at(c, row) = Cell{codePointFromCp850(static_cast<std::uint8_t>(text.text[i])),
+                                       text.colour, ground};
+            }
+        }
+    }
+    return grid;
+}
+
 CellGrid composeText(int columns, int rows, std::span<const std::uint8_t> textCells, int cursorRow,
                      int& firstRow) {
     CellGrid grid(columns, rows);

@@ -125,6 +125,12 @@ std::string sizeHint(int columns, int rows);
 CellGrid composeGraphics(int columns, int rows, std::span<const std::uint8_t> framebuffer,
                          std::span<const screen::GraphText> texts);
 
+// The whole graphics screen scaled to the terminal, each half block the pixel at
+// its middle, and every text at the cell where its middle falls, on the colour
+// under it.
+CellGrid composeWholeScreen(int columns, int rows, std::span<const std::uint8_t> framebuffer,
+                            std::span<const screen::GraphText> texts);
+
 // The grid of the 80 x 25 text screen (cp850 characters) in a terminal of that
 // size, light grey on black; a smaller terminal shows the rows around the
 // cursor. firstRow receives the text row shown at the top.

@@ -216,7 +216,7 @@ class WindowFrontEnd final : public FrontEnd {
             return;
         }
         shutDown_ = true;
-        if (keyboard::breakPending() || keyboard::inputEnded()) {
+        if (keyboard::breakPending() || keyboard::inputEnded() || !keepScreenAtEnd) {
             return;
         }
         while (keyboard::hasKey()) {
@@ -366,8 +366,16 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     // Notches away from the user are positive, however the system turns the wheel.
+    // The program may take it over (the lab zooms with it about the pointer).
     void wheel(const SDL_MouseWheelEvent& event) {
-        setTitle(pace_.wheel(event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y));
+        const int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+        if (pointer::wheelWanted() && !textMode()) {
+            const window::PicturePoint at = picturePoint(event.mouseX, event.mouseY);
+            pointer::push({pointer::PointerEvent::Kind::Wheel, pointer::Button::Middle, false, at.x,
+                           at.y, notches});
+            return;
+        }
+        setTitle(pace_.wheel(notches));
     }
 
     // Pointer events go to the program only while it wants them, and only on
