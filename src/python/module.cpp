@@ -68,12 +68,14 @@ const char* edgesName(Edges edges) {
     return edges == Edges::Fold ? "fold" : "torus";
 }
 
+// Any whole number Python knows (int, NumPy's integers: whatever has __index__), not a bool.
 std::int16_t ruleValue(const py::handle& value, const std::string& what) {
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
+    if (!PyIndex_Check(value.ptr()) || py::isinstance<py::bool_>(value) ||
+        PyBool_Check(value.ptr())) {
         throw py::type_error(what + " must be a whole number, not " +
                              std::string(py::str(py::type::of(value).attr("__name__"))));
     }
-    const auto v = value.cast<long long>();
+    const auto v = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr())).cast<long long>();
     if (v < -32768 || v > 32767) {
         throw BadValue(what + " is " + std::to_string(v) + ", outside -32768..32767");
     }

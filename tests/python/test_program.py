@@ -145,3 +145,11 @@ def test_fate_is_the_sweeps_fate():
         for kind in ("goods", "bads", "military_goods", "military_bads"):
             assert f["final"][kind] == table["final_" + kind][i]
             assert f["peak"][kind] == table["peak_" + kind][i]
+
+
+def test_sweep_takes_numpy_values():
+    plain = morv.sweep(good_military=[3, 5], bad_birth=3, seeds=2, generations=20)
+    numpy = morv.sweep(good_military=np.array([3, 5]), bad_birth=np.int16(3), seeds=np.int64(2),
+                       generations=np.uint32(20))
+    for name in morv.SWEEP_COLUMNS:
+        assert np.array_equal(plain[name], numpy[name]), name

@@ -207,3 +207,17 @@ def test_a_broken_pickle_state_is_refused():
     w = morv.World.__new__(morv.World)
     with pytest.raises(ValueError):
         w.__setstate__(broken)
+
+
+def test_numpy_integers_are_whole_numbers_and_bools_are_not():
+    rules = np.array(LIVELY, dtype=np.int64)
+    w = morv.World(rules=rules)
+    assert w.rules == LIVELY
+    r = morv.random_world(np.float64(0.3), seed=np.uint64(7))
+    assert (r.cells == morv.random_world(0.3, seed=7).cells).all()
+    with pytest.raises(TypeError):
+        morv.World(rules=(True,) + LIVELY[1:])
+    with pytest.raises(TypeError):
+        morv.random_world(0.3, seed=7.0)
+    with pytest.raises(ValueError):
+        morv.random_world(0.3, seed=-1)

@@ -9,6 +9,7 @@
 The simulation is the program's own C++ library (morv._morv); see docs/python.md.
 """
 
+import operator
 import os
 import secrets
 
@@ -91,15 +92,24 @@ def random_world(density=0.3, seed=None, *, goods_share=0.5, width=101, height=1
     Without a seed one is drawn at random: pass one to have the field again."""
     if seed is None:
         seed = secrets.randbits(64)
-    if isinstance(seed, bool) or not isinstance(seed, int):
-        raise TypeError("seed must be a whole number")
+    seed = _whole("seed", seed)
     if not 0 <= seed < 2**64:
         raise ValueError("seed must be a whole number from 0 to 2^64 - 1")
     for name, value in (("density", density), ("goods_share", goods_share)):
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.number)):
             raise TypeError(f"{name} must be a number from 0 to 1")
     return _morv.random_world(float(density), seed, goods_share=float(goods_share), width=width,
                               height=height, rules=rules, insurrection=insurrection, edges=edges)
+
+
+def _whole(name, value):
+    """An int from anything whole (int, NumPy's integers), never from a bool or a float."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a whole number, not a bool")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}") from None
 
 
 # --- sweeps -----------------------------------------------------------------------------------
@@ -117,25 +127,24 @@ _RANGE_OPTIONS = (
 def _values_text(name, value):
     if isinstance(value, str):
         return value
-    if isinstance(value, bool):
-        raise TypeError(f"{name} must be a text like '1-3', a whole number or a list of them")
-    if isinstance(value, int):
-        return str(value)
-    if isinstance(value, (list, tuple, range)):
-        if not value:
+    if isinstance(value, (list, tuple, range, np.ndarray)):
+        values = [_whole(name, v) for v in value]
+        if not values:
             raise ValueError(f"{name} is empty")
-        for v in value:
-            if isinstance(v, bool) or not isinstance(v, int):
-                raise TypeError(f"{name} must hold whole numbers")
+        for v in values:
             if v < 0:
                 raise ValueError(f"{name} holds {v}; values are 0 to 207")
-        return ",".join(str(v) for v in value)
-    raise TypeError(f"{name} must be a text like '1-3', a whole number or a list of them")
+        return ",".join(str(v) for v in values)
+    try:
+        return str(_whole(name, value))
+    except TypeError:
+        raise TypeError(f"{name} must be a text like '1-3', a whole number or a list of them") from None
 
 
 def _interval_text(name, value):
     # (MINS, MAXES): every minimum with every maximum not below it, as "MINS:MAXES".
-    if isinstance(value, tuple) and len(value) == 2 and not all(isinstance(v, int) for v in value):
+    if isinstance(value, tuple) and len(value) == 2 and not all(
+            isinstance(v, (int, np.integer)) for v in value):
         return _values_text(name, value[0]) + ":" + _values_text(name, value[1])
     return _values_text(name, value)
 
@@ -174,10 +183,7 @@ def _sweep_arguments(options):
                 rule_set = [rule_set[n] for n in RULE_NAMES]
             if isinstance(rule_set, str) or len(rule_set) != 10:
                 raise ValueError("each rule set must be ten numbers")
-            for v in rule_set:
-                if isinstance(v, bool) or not isinstance(v, int):
-                    raise TypeError("rule numbers must be whole numbers")
-            lines.append(" ".join(str(v) for v in rule_set))
+            lines.append(" ".join(str(_whole("a rule number", v)) for v in rule_set))
         if not lines:
             raise ValueError("rules holds no rule set")
         rules_text = "\n".join(lines) + "\n"
@@ -195,15 +201,13 @@ def _sweep_arguments(options):
         value = options.pop(name, None)
         if value is None:
             continue
-        if isinstance(value, bool) or not isinstance(value, int):
-            raise TypeError(f"{name} must be a whole number")
-        arguments += [option, str(value)]
+        arguments += [option, str(_whole(name, value))]
         random_given = True
     for name, option in (("density", "--density"), ("goods_share", "--goods-share")):
         value = options.pop(name, None)
         if value is None:
             continue
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.number)):
             raise TypeError(f"{name} must be a number from 0 to 1")
         arguments += [option, repr(float(value))]
         random_given = True
@@ -211,21 +215,17 @@ def _sweep_arguments(options):
         raise ValueError("start excludes seeds, first_seed, density and goods_share")
     generations = options.pop("generations", None)
     if generations is not None:
-        if isinstance(generations, bool) or not isinstance(generations, int):
-            raise TypeError("generations must be a whole number")
-        arguments += ["--generations", str(generations)]
+        arguments += ["--generations", str(_whole("generations", generations))]
     shard = options.pop("shard", None)
     if shard is not None:
         if isinstance(shard, str):
             arguments += ["--shard", shard]
         else:
             k, n = shard
-            arguments += ["--shard", f"{k}/{n}"]
+            arguments += ["--shard", f"{_whole('shard', k)}/{_whole('shard', n)}"]
     jobs = options.pop("jobs", None)
     if jobs is not None:
-        if isinstance(jobs, bool) or not isinstance(jobs, int):
-            raise TypeError("jobs must be a whole number")
-        arguments += ["--jobs", str(jobs)]
+        arguments += ["--jobs", str(_whole("jobs", jobs))]
     if options:
         raise TypeError("sweep() got an unexpected keyword argument " + repr(next(iter(options))))
     start_name = start_bytes = None
