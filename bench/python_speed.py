@@ -11,6 +11,7 @@
 Each figure is the best of a few rounds, the two sides taking turns.
 """
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -74,21 +75,34 @@ def main():
     print(f"  world.step() in a loop      {lp:.3f} s  {lp / GENERATIONS * 1e6:.2f} us a generation"
           f"  ({lp / c:.3f}x the program's time)")
 
-    # The sweep: the default rule ranges, one seed, every core.
+    # The sweep: the default rule ranges, one seed, every core. The processor time
+    # of each (the program's as a child's) shows the work apart from other loads.
+    def processor(who):
+        r = resource.getrusage(who)
+        return r.ru_utime + r.ru_stime
+
     sweep_options = ["--seeds", "1", "--generations", "1000"]
     table = os.path.join(folder, "table.csv")
     program_sweep = []
     module_sweep = []
+    program_cpu = []
+    module_cpu = []
     for _ in range(ROUNDS):
         if os.path.exists(table):
             os.remove(table)
+        before = processor(resource.RUSAGE_CHILDREN)
         program_sweep.append(best(lambda: program("sweep", *sweep_options, table), 1))
+        program_cpu.append(processor(resource.RUSAGE_CHILDREN) - before)
+        before = processor(resource.RUSAGE_SELF)
         module_sweep.append(best(lambda: morv.sweep(seeds=1, generations=1000), 1))
+        module_cpu.append(processor(resource.RUSAGE_SELF) - before)
     ps, ms = min(program_sweep), min(module_sweep)
+    pc, mc = min(program_cpu), min(module_cpu)
     runs = len(morv.sweep(seeds=1, generations=0)["run"])
-    print(f"sweep of {runs} runs, {os.cpu_count()} cores:")
-    print(f"  morv sweep   {ps:.3f} s")
-    print(f"  morv.sweep   {ms:.3f} s  ({ps / ms:.3f}x the program's rate)")
+    print(f"sweep of {runs} runs, {os.cpu_count()} cores, load {os.getloadavg()[0]:.1f}:")
+    print(f"  morv sweep   {ps:.3f} s  {pc:.1f} s of processor time")
+    print(f"  morv.sweep   {ms:.3f} s  {mc:.1f} s of processor time  ({ps / ms:.3f}x the program's"
+          f" rate, {pc / mc:.3f}x its work a processor second)")
 
     # Threads, each with its own world.
     per_thread = 20_000
