@@ -16,9 +16,12 @@ trap 'rm -rf "$work"' EXIT
 
 seconds() { date +%s.%N; }
 rate() { echo "scale=1; $1 / ($3 - $2)" | bc; }
-# The generations a table's runs went through: last_generation, the ninth column
-# from the end (counted from the end, a quoted start name with commas does not matter).
-generations() { awk -F, 'NR > 1 { n += $(NF - 8) } END { printf "%d", n }' "$@"; }
+# The generations a table's runs went through: the column last_generation, found by its
+# name in the header (the start column of a random field holds no comma or quote).
+generations() {
+    awk -F, '/^#/ { next } !h { for (i = 1; i <= NF; i++) if ($i == "last_generation") c = i; h = 1; next }
+        { n += $c } END { printf "%d", n }' "$@"
+}
 
 # The runs counted by a sweep of no generations (an option is given once: the options'
 # --generations left out).

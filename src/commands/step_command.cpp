@@ -28,6 +28,9 @@ namespace morv::commands {
 
 namespace {
 
+// IN or OUT as standard input or output.
+constexpr std::string_view StandardStream = "-";
+
 struct StepArguments {
     bool noInsurrection = false;
     std::uint64_t generations = 0;
@@ -64,6 +67,9 @@ StepArguments stepArguments(const options::Arguments& given) {
     // An empty name would stand for the console, which this command does not use.
     if (files[0].empty() || files[1].empty()) {
         return wrong(std::string(files[0].empty() ? "IN" : "OUT") + " is an empty file name");
+    }
+    if (files[1] == StandardStream && arguments.recording.statsFile == StandardStream) {
+        return wrong("OUT - and --stats - would both write to standard output");
     }
     arguments.input = files[0];
     arguments.output = files[1];
@@ -181,6 +187,11 @@ int runStepCommand(int argc, char** argv) {
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
     [[maybe_unused]] const platform::CommandSignals signals;  // nothing in the browser
+    // OUT that cannot be written ends the command now, with the error stop the
+    // end would give, rather than after every generation.
+    if (arguments.output != StandardStream) {
+        persistence::checkPictureFileWritable(arguments.output);
+    }
     openRecorders(arguments);
     // Too large for a thread's stack; a field that cannot be had is a full heap.
     std::unique_ptr<simulation::World> world(new (std::nothrow) simulation::World);
@@ -188,11 +199,19 @@ int runStepCommand(int argc, char** argv) {
         platform::runtimeError(platform::RuntimeErrors::HeapOverflow);
     }
     world->insurrectionOff = arguments.noInsurrection;
-    persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    if (arguments.input == StandardStream) {
+        persistence::readPictureFromStandardInput(world->nextPicture, world->ruleSet);
+    } else {
+        persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    }
     simulation::commitGeneration(*world);
     runGenerations(*world, arguments);
     recorders.finish();
-    persistence::writePictureFile(arguments.output, world->currentPicture, world->ruleSet);
+    if (arguments.output == StandardStream) {
+        persistence::writePictureToStandardOutput(world->currentPicture, world->ruleSet);
+    } else {
+        persistence::writePictureFile(arguments.output, world->currentPicture, world->ruleSet);
+    }
     platform::keyboard::checkBreak();
     return 0;
 }

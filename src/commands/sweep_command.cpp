@@ -42,6 +42,29 @@ struct DoneRuns {
     bool unfinishedLastLine = false;
 };
 
+std::string partText(const simulation::Shard& shard) {
+    return std::to_string(shard.part) + "/" + std::to_string(shard.count);
+}
+
+// What a table's record says where it differs from this sweep's.
+std::string recordDifference(const persistence::SweepRecord& table,
+                             const persistence::SweepRecord& sweep) {
+    if (table.version != sweep.version) {
+        return "version " + (table.version.empty() ? std::string("none") : table.version) +
+               ", not " + sweep.version;
+    }
+    if (table.command != sweep.command) {
+        return "\"" + table.command + "\", not \"" + sweep.command + "\"";
+    }
+    if (table.runs != sweep.runs) {
+        return std::to_string(table.runs) + " runs, not " + std::to_string(sweep.runs);
+    }
+    if (table.shard != sweep.shard) {
+        return "part " + partText(table.shard) + ", not " + partText(sweep.shard);
+    }
+    return std::to_string(table.missing) + " runs missing (a partial merge)";
+}
+
 // Reads the table to resume: its header, then rows that belong to this sweep
 // and this part. Nothing when it is not such a table, after saying why.
 std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
@@ -53,22 +76,44 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
         return std::nullopt;
     }
     const std::uint64_t runs = *options.space.runCount();
+    const persistence::SweepRecord expected = sweepRecord(options);
+    persistence::SweepRecord record;
+    bool headerSeen = false;
     std::string line;
     bool complete = false;
     std::uint64_t lineNumber = 0;
+    // What the table holds before its header, to tell a start cut short by a kill.
+    std::string opening;
     while (reader.next(line, complete)) {
         ++lineNumber;
+        if (!headerSeen && opening.size() < 65536) {
+            opening += line + (complete ? "\n" : "");
+        }
         if (!complete) {
             done.unfinishedLastLine = true;  // cut off by a hard kill: run again
             break;
         }
         done.keepBytes = reader.offset();
         const std::string where = options.output + " line " + std::to_string(lineNumber);
-        if (lineNumber == 1) {
+        if (!headerSeen) {
+            if (persistence::commentLine(line)) {
+                persistence::readSweepRecordLine(line, record);
+                continue;
+            }
             if (line != persistence::sweepHeader()) {
-                say(options.output + " is not a sweep table: its first line is not the header");
+                say(options.output + " is not a sweep table of this version: " + where +
+                    " is not its header");
                 return std::nullopt;
             }
+            if (record != expected) {
+                say(options.output + " belongs to another sweep or part: its record says " +
+                    recordDifference(record, expected));
+                return std::nullopt;
+            }
+            headerSeen = true;
+            continue;
+        }
+        if (persistence::commentLine(line)) {
             continue;
         }
         const auto row = persistence::parseSweepRow(line);
@@ -91,9 +136,17 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
         say("cannot read the table " + options.output);
         return std::nullopt;
     }
-    if (lineNumber == 1 && done.unfinishedLastLine) {
-        say(options.output + " is not a sweep table: it has no complete header");
-        return std::nullopt;
+    if (!headerSeen) {
+        // A kill while the record and the header were written leaves a part of them,
+        // which is written again; anything else is not this program's table.
+        const std::string whole =
+            persistence::formatSweepRecord(expected) + std::string(persistence::sweepHeader());
+        if (!whole.starts_with(opening)) {
+            say(options.output + " is not a sweep table of this sweep: it has no header");
+            return std::nullopt;
+        }
+        done.keepBytes = 0;
+        done.unfinishedLastLine = true;
     }
     return done;
 }
@@ -152,11 +205,12 @@ RunDescription describeRun(const SweepOptions& options, std::uint64_t run) {
     d.generations = options.generations;
     d.randomField = options.randomFields;
     if (options.randomFields) {
+        d.exactCounts = options.exactCounts;
         d.seed = options.firstSeed + plan.seedIndex;  // modulo 2^64, as the seed is
         d.density = options.density;
         d.goodsShare = options.goodsShare;
     } else {
-        d.startFile = options.startFile;
+        d.startFile = options.startFiles[plan.seedIndex];
     }
     return d;
 }
@@ -166,9 +220,10 @@ SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run, simulation:
     row.description = describeRun(options, run);
     const RunDescription& d = row.description;
     if (d.randomField) {
-        simulation::fillRandomField(world.currentPicture, d.density, d.seed, d.goodsShare);
+        (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(
+            world.currentPicture, d.density, d.seed, d.goodsShare);
     } else {
-        world.currentPicture = options.startPicture;
+        world.currentPicture = options.startPictures[options.space.runAt(run).seedIndex];
     }
     world.nextPicture = world.currentPicture;
     world.ruleSet = simulation::storedRuleSet(d.rules);
@@ -246,8 +301,9 @@ int runSweepCommand(int argc, char** argv) {
             say("dropped the unfinished last line of " + options.output);
         }
     }
-    if (table.size() == 0 &&
-        !table.write(std::string(persistence::sweepHeader()) + "\n", problem)) {
+    if (table.size() == 0 && !table.write(persistence::formatSweepRecord(sweepRecord(options)) +
+                                              std::string(persistence::sweepHeader()) + "\n",
+                                          problem)) {
         say("cannot write the table " + options.output + ": " + problem);
         return WriteFailureExitCode;
     }

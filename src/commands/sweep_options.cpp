@@ -1,6 +1,8 @@
 #include "commands/sweep_options.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "commands/command_arguments.hpp"
 #include "options/command_tables.hpp"
@@ -57,16 +59,19 @@ SweepProblem data(std::string message) {
     return SweepProblem{DataExitCode, std::move(message)};
 }
 
-std::optional<SweepProblem> readStartPicture(SweepOptions& options) {
-    std::string contents;
-    std::string problem;
-    if (!platform::readWholeFile(options.startFile, contents, problem)) {
-        return data("cannot read the start picture " + problem);
-    }
-    options.startPicture.cells.fill(simulation::Empty);
-    if (const auto bad = persistence::fieldFromBytes(contents, options.startPicture)) {
-        return data(options.startFile + " is not a picture file: byte " + std::to_string(*bad) +
-                    (*bad < contents.size() ? " is no cell state '0'..'4'" : " is missing"));
+std::optional<SweepProblem> readStartPictures(SweepOptions& options) {
+    for (const std::string& file : options.startFiles) {
+        std::string contents;
+        std::string problem;
+        if (!platform::readWholeFile(file, contents, problem)) {
+            return data("cannot read the start picture " + problem);
+        }
+        simulation::Picture& picture = options.startPictures.emplace_back();
+        picture.cells.fill(simulation::Empty);
+        if (const auto bad = persistence::fieldFromBytes(contents, picture)) {
+            return data(file + " is not a picture file: byte " + std::to_string(*bad) +
+                        (*bad < contents.size() ? " is no cell state '0'..'4'" : " is missing"));
+        }
     }
     return std::nullopt;
 }
@@ -97,6 +102,94 @@ std::variant<std::vector<std::int16_t>, std::string> parseRuleValues(std::string
         }
     }
     return values;
+}
+
+std::string normalRuleValues(const std::vector<std::int16_t>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size();) {
+        std::size_t end = i + 1;
+        while (end < values.size() && values[end] == values[end - 1] + 1) {
+            ++end;
+        }
+        text += (text.empty() ? "" : ",") + std::to_string(values[i]);
+        if (end - i >= 2) {
+            text += "-" + std::to_string(values[end - 1]);
+        }
+        i = end;
+    }
+    return text;
+}
+
+std::string normalRuleIntervals(std::string_view text) {
+    const auto halves = split(text, ':');
+    const auto half = [](std::string_view values) {
+        const auto parsed = parseRuleValues(values);
+        const auto* list = std::get_if<std::vector<std::int16_t>>(&parsed);
+        return list ? normalRuleValues(*list) : std::string(values);
+    };
+    return half(halves.front()) + ":" + half(halves.back());
+}
+
+namespace {
+
+// A word for a shell: as it is when it holds nothing a shell reads, else in single quotes.
+std::string shellWord(std::string_view word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789._/+-=:,@%") == std::string_view::npos;
+    if (plain) {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string decimal(double value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string normalCommandLine(const SweepOptions& options) {
+    std::string line = "morv sweep";
+    if (!options.rulesFile.empty()) {
+        line += " --rules-file " + shellWord(options.rulesFile);
+    } else {
+        for (std::size_t r = 0; r < std::size(RangeOptions); ++r) {
+            line += " " + std::string(RangeOptions[r].name) + " " + options.rangeTexts[r];
+        }
+    }
+    const auto& choices = options.space.insurrectionOffChoices;
+    line += " --insurrection ";
+    line += choices.size() == 2 ? "both" : (choices.front() ? "off" : "on");
+    if (options.randomFields) {
+        line += " --seeds " + std::to_string(options.space.seeds) + " --first-seed " +
+                std::to_string(options.firstSeed) + " --density " + decimal(options.density) +
+                " --goods-share " + decimal(options.goodsShare);
+        if (options.exactCounts) {
+            line += " --exact";
+        }
+    } else {
+        for (const std::string& file : options.startFiles) {
+            line += " --start " + shellWord(file);
+        }
+    }
+    line += " --generations " + std::to_string(options.generations);
+    return line;
+}
+
+persistence::SweepRecord sweepRecord(const SweepOptions& options) {
+    persistence::SweepRecord record;
+    record.version = MORV_VERSION;
+    record.command = normalCommandLine(options);
+    record.runs = options.space.runCount().value_or(0);
+    record.shard = options.shard;
+    return record;
 }
 
 std::variant<std::vector<Interval>, std::string> parseRuleIntervals(std::string_view text) {
@@ -183,12 +276,17 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
     options.goodsShare = given.decimal("--goods-share").value_or(options.goodsShare);
     const bool randomFieldOptionGiven = given.given("--seeds") || given.given("--first-seed") ||
                                         given.given("--density") || given.given("--goods-share");
-    if (const auto start = given.value("--start")) {
-        options.startFile = *start;
+    options.exactCounts = given.given("--exact");
+    for (const std::string_view start : given.values("--start")) {
         options.randomFields = false;
-        if (!persistence::storableStartName(options.startFile)) {
-            return usage(options::wrongValue(given.option("--start"), *start));
+        if (!persistence::storableStartName(start)) {
+            return usage(options::wrongValue(given.option("--start"), start));
         }
+        if (std::find(options.startFiles.begin(), options.startFiles.end(), start) !=
+            options.startFiles.end()) {
+            return usage("--start names " + std::string(start) + " twice");
+        }
+        options.startFiles.emplace_back(start);
     }
     options.generations = given.number("--generations").value_or(options.generations);
     options.jobs = static_cast<unsigned>(given.number("--jobs").value_or(0));
@@ -210,8 +308,9 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
                                    : "one table to write, not " + std::to_string(files.size()));
     }
     options.output = files.front();
-    if (!options.randomFields && randomFieldOptionGiven) {
-        return usage("--start excludes --seeds, --first-seed, --density and --goods-share");
+    if (!options.randomFields && (randomFieldOptionGiven || options.exactCounts)) {
+        return usage(
+            "--start excludes --seeds, --first-seed, --density, --goods-share and --exact");
     }
     const bool anyRange = std::any_of(std::begin(RangeOptions), std::end(RangeOptions),
                                       [&](const RangeOption& o) { return given.given(o.name); });
@@ -229,14 +328,17 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
                 return usage(option + ": " + *problem);
             }
             options.space.intervals[o.slot] = std::move(std::get<0>(intervals));
+            options.rangeTexts[r] = normalRuleIntervals(text);
         } else {
             auto values = parseRuleValues(text);
             if (const auto* problem = std::get_if<std::string>(&values)) {
                 return usage(option + ": " + *problem);
             }
+            options.rangeTexts[r] = normalRuleValues(std::get<0>(values));
             options.space.militaryNeeds[o.slot] = std::move(std::get<0>(values));
         }
     }
+    options.rulesFile = rulesFile;
     if (!rulesFile.empty()) {
         std::string contents;
         std::string problem;
@@ -249,11 +351,15 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
         }
         options.space.listed = std::move(std::get<0>(sets));
     }
+    if (!options.randomFields) {
+        // Each picture takes the place of a seed in the numbering of the runs.
+        options.space.seeds = options.startFiles.size();
+    }
     if (!options.space.runCount()) {
         return usage("the sweep has more runs than a 64-bit number counts");
     }
     if (!options.randomFields) {
-        if (auto problem = readStartPicture(options)) {
+        if (auto problem = readStartPictures(options)) {
             return *problem;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `morv sweep`: which rule sets, which starting fields, how
 // many generations, how many workers, which part of the sweep, and the table.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "options/parser.hpp"
+#include "persistence/sweep_table.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/rule_space.hpp"
 
@@ -18,13 +20,20 @@ constexpr int DataExitCode = 65;
 
 struct SweepOptions {
     simulation::RuleSpace space;
-    // A random field per seed, or the field of one picture file.
+    // A random field per seed (each cell by chance, or with exactly the numbers
+    // of goods and bads that the density and the share ask for), or the fields of
+    // picture files, every rule set crossed with each of them in the order given.
     bool randomFields = true;
+    bool exactCounts = false;
     std::uint64_t firstSeed = 1;
     double density = 0.3;
     double goodsShare = 0.5;
-    std::string startFile;
-    simulation::Picture startPicture{};
+    std::vector<std::string> startFiles;
+    std::vector<simulation::Picture> startPictures;
+    // The rule ranges in a normal form (see normalRuleValues), in the order of
+    // the range options, or the rules file's name.
+    std::array<std::string, 6> rangeTexts;
+    std::string rulesFile;
     std::uint64_t generations = 1000;
     unsigned jobs = 0;  // 0: one per core
     simulation::Shard shard;
@@ -52,6 +61,23 @@ std::variant<SweepOptions, SweepProblem> parseSweepOptions(
 // ascending): the values in the order given, without repeats. The problem in
 // words when the text is no such list.
 std::variant<std::vector<std::int16_t>, std::string> parseRuleValues(std::string_view text);
+
+// A list of values as one text, each ascending run of two or more written as a
+// range: {1, 2, 3, 5} is "1-3,5", {3, 1} stays "3,1" (the order numbers the runs).
+std::string normalRuleValues(const std::vector<std::int16_t>& values);
+
+// A range that parseRuleIntervals takes, as "MINS:MAXES" in the same form with
+// both halves written ("2-4" is "2-4:2-4").
+std::string normalRuleIntervals(std::string_view text);
+
+// The sweep's command line in a normal form: every option that changes a row,
+// defaults included, in one order, without --jobs, --shard, --resume and the
+// table, so that the parts of one sweep, and a table and its resumption, have
+// the same one.
+std::string normalCommandLine(const SweepOptions& options);
+
+// The record a table of this sweep and part opens with.
+persistence::SweepRecord sweepRecord(const SweepOptions& options);
 
 // "MINS:MAXES" (each a list as above), or one list that the minimum and the
 // maximum both take their values from: every pair whose minimum is not above its

@@ -1,7 +1,10 @@
 #include "commands/sweep_table_commands.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <variant>
 
@@ -25,7 +28,6 @@ namespace {
 using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
-
 void say(std::string_view command, std::string_view text) {
     platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
 }
@@ -35,7 +37,8 @@ void sayCannotWrite(std::string_view command, const std::string& name,
     say(command, "cannot write " + name + ": " + std::strerror(file.error()));
 }
 
-// One table read row by row, its header checked first.
+// One table read row by row: the record in the comments before the header, the
+// header checked, comments skipped.
 class TableReader {
   public:
     // The problem in words when the file cannot be read or is no sweep table.
@@ -45,13 +48,21 @@ class TableReader {
             problem = "cannot read " + problem;
             return false;
         }
-        std::string header;
+        std::string line;
         bool complete = false;
-        if (!reader_.next(header, complete) || !complete || header != persistence::sweepHeader()) {
-            problem = path + " is not a sweep table: its first line is not the header";
+        while (reader_.next(line, complete) && complete) {
+            ++line_;
+            if (!persistence::commentLine(line)) {
+                break;
+            }
+            hasRecord_ = persistence::readSweepRecordLine(line, record_) || hasRecord_;
+        }
+        if (!complete || line != persistence::sweepHeader()) {
+            problem = path + " is not a sweep table of this version: " +
+                      (line_ == 0 ? std::string("it is empty")
+                                  : "line " + std::to_string(line_) + " is not its header");
             return false;
         }
-        line_ = 1;
         return true;
     }
 
@@ -59,13 +70,15 @@ class TableReader {
     bool next(SweepRow& row, std::string& problem) {
         std::string line;
         bool complete = false;
-        if (!reader_.next(line, complete)) {
-            if (reader_.failed()) {
-                problem = "cannot read " + path_;
+        do {
+            if (!reader_.next(line, complete)) {
+                if (reader_.failed()) {
+                    problem = "cannot read " + path_;
+                }
+                return false;
             }
-            return false;
-        }
-        ++line_;
+            ++line_;
+        } while (complete && persistence::commentLine(line));
         const std::string where = path_ + " line " + std::to_string(line_);
         if (!complete) {
             problem = where + " is an unfinished row: resume that sweep first";
@@ -77,16 +90,25 @@ class TableReader {
             return false;
         }
         row = std::move(*parsed);
+        lastLine_ = std::move(line);
         return true;
     }
 
+    // The line of the row next gave last.
+    const std::string& lastLine() const { return lastLine_; }
+
     std::uint64_t line() const { return line_; }
     const std::string& path() const { return path_; }
+    // The sweep the table comes from; none for a table that does not say.
+    const persistence::SweepRecord* record() const { return hasRecord_ ? &record_ : nullptr; }
 
   private:
     platform::LineReader reader_;
     std::string path_;
     std::uint64_t line_ = 0;
+    persistence::SweepRecord record_;
+    bool hasRecord_ = false;
+    std::string lastLine_;
 };
 
 struct MergeInput {
@@ -113,18 +135,64 @@ bool advance(MergeInput& input, std::string& problem) {
 
 }  // namespace
 
+namespace {
+
+std::string partName(const simulation::Shard& shard) {
+    return "part " + std::to_string(shard.part) + "/" + std::to_string(shard.count);
+}
+
+// The parts must come from one sweep: the same record but for the part, parts of
+// one N, none a merge that left runs out. The problem in words, empty when they do.
+std::string checkRecords(const std::vector<std::unique_ptr<MergeInput>>& inputs) {
+    const MergeInput& first = *inputs.front();
+    for (const auto& input : inputs) {
+        const persistence::SweepRecord* record = input->reader.record();
+        if (record == nullptr || record->command.empty() || record->version.empty() ||
+            record->runs == 0) {
+            return input->reader.path() +
+                   " does not say which sweep it comes from (no record in its comment lines)";
+        }
+        if (record->missing > 0) {
+            return input->reader.path() + " is a merge that misses " +
+                   std::to_string(record->missing) + " runs: merge the parts themselves";
+        }
+        const persistence::SweepRecord& theirs = *first.reader.record();
+        if (!record->sameSweep(theirs)) {
+            return input->reader.path() + " comes from another sweep than " + first.reader.path() +
+                   " (" +
+                   (record->version != theirs.version
+                        ? "version " + record->version + " against " + theirs.version
+                    : record->command != theirs.command
+                        ? "\"" + record->command + "\" against \"" + theirs.command + "\""
+                        : std::to_string(record->runs) + " runs against " +
+                              std::to_string(theirs.runs)) +
+                   ")";
+        }
+        if (record->shard.count != theirs.shard.count) {
+            return input->reader.path() + " is " + partName(record->shard) + " and " +
+                   first.reader.path() + " " + partName(theirs.shard) +
+                   ": the parts of one merge split the sweep the same way";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 int runSweepMergeCommand(int argc, char** argv) {
     const auto given = readArguments(options::sweepMergeCommand(), argc, argv);
     if (const int* exitCode = std::get_if<int>(&given)) {
         return *exitCode;
     }
-    const auto& files = std::get<options::Arguments>(given).operands();
+    const options::Arguments& arguments = std::get<options::Arguments>(given);
+    const auto& files = arguments.operands();
+    const bool partial = arguments.given("--partial");
     if (files.size() < 2) {
         return wrongArguments(options::sweepMergeCommand(),
                               files.empty() ? "the tables OUT.csv and IN.csv are missing"
                                             : "no table IN.csv to join");
     }
-    const std::string output(files[0]);
+    const std::string output(files.front());
     std::vector<std::unique_ptr<MergeInput>> inputs;
     std::string problem;
     for (std::size_t i = 1; i < files.size(); ++i) {
@@ -135,46 +203,136 @@ int runSweepMergeCommand(int argc, char** argv) {
         }
         inputs.push_back(std::move(input));
     }
-    platform::SafeFile out;
-    if (!out.open(output) || !out.write(std::string(persistence::sweepHeader()) + "\n")) {
-        sayCannotWrite("sweep-merge", output, out);
-        return WriteFailureExitCode;
+    if (const std::string why = checkRecords(inputs); !why.empty()) {
+        say("sweep-merge", why);
+        return DataExitCode;
     }
-    for (;;) {
-        MergeInput* first = nullptr;
-        for (auto& input : inputs) {
-            if (input->row &&
-                (first == nullptr || input->row->description.run < first->row->description.run)) {
-                first = input.get();
+    persistence::SweepRecord record = *inputs.front()->reader.record();
+    const simulation::Shard parts{1, record.shard.count};
+    record.shard = simulation::Shard{};
+    // The part a run belongs to and, when an input holds that part, its name.
+    const auto owner = [&](std::uint64_t run) {
+        const simulation::Shard part{run % parts.count + 1, parts.count};
+        std::string text = partName(part);
+        for (const auto& input : inputs) {
+            if (input->reader.record()->shard == part) {
+                return text + ", " + input->reader.path();
             }
         }
-        if (first == nullptr) {
-            break;
-        }
-        const SweepRow row = *first->row;
-        for (auto& input : inputs) {
-            if (!input->row || input->row->description.run != row.description.run) {
-                continue;
+        return text + ", which no input holds";
+    };
+    // First pass: every run exactly once (or, with --partial, at most once), before
+    // anything is written; the rows are read again to be written.
+    std::uint64_t missing = 0;
+    std::uint64_t expectedRun = 0;
+    std::string firstProblem;
+    const auto walk = [&](const auto& take) -> int {
+        for (;;) {
+            MergeInput* first = nullptr;
+            for (auto& input : inputs) {
+                if (input->row && (first == nullptr ||
+                                   input->row->description.run < first->row->description.run)) {
+                    first = input.get();
+                }
             }
-            if (*input->row != row) {
-                say("sweep-merge", "run " + std::to_string(row.description.run) +
-                                       " differs between " + first->reader.path() + " and " +
-                                       input->reader.path());
+            const std::uint64_t next = first ? first->row->description.run : record.runs;
+            if (next >= record.runs && first != nullptr) {
+                say("sweep-merge", first->reader.path() + " line " +
+                                       std::to_string(first->reader.line()) + " holds run " +
+                                       std::to_string(next) + ", beyond the sweep's " +
+                                       std::to_string(record.runs) + " runs");
                 return DataExitCode;
             }
-            if (!advance(*input, problem)) {
+            // A missing or doubled run is told once the inputs are read to their
+            // ends, so that a table out of order is told as such.
+            if (next > expectedRun) {
+                if (!partial && firstProblem.empty()) {
+                    firstProblem = "run " + std::to_string(expectedRun) + " is missing (" +
+                                   owner(expectedRun) + "); --partial merges the runs there are";
+                }
+                missing += next - expectedRun;
+            }
+            if (first == nullptr) {
+                if (!firstProblem.empty()) {
+                    say("sweep-merge", firstProblem);
+                    return DataExitCode;
+                }
+                return 0;
+            }
+            const SweepRow row = *first->row;
+            for (auto& input : inputs) {
+                if (input.get() != first && input->row &&
+                    input->row->description.run == row.description.run) {
+                    if (firstProblem.empty()) {
+                        firstProblem = "run " + std::to_string(row.description.run) +
+                                       " is in both " + first->reader.path() + " and " +
+                                       input->reader.path() + " (" +
+                                       partName(input->reader.record()->shard) + ")";
+                    }
+                    if (!advance(*input, problem)) {
+                        say("sweep-merge", problem);
+                        return DataExitCode;
+                    }
+                }
+            }
+            if (!first->reader.record()->shard.holds(row.description.run)) {
+                say("sweep-merge", first->reader.path() + " line " +
+                                       std::to_string(first->reader.line()) + " holds run " +
+                                       std::to_string(row.description.run) + ", which is in " +
+                                       partName(simulation::Shard{
+                                           row.description.run % parts.count + 1, parts.count}) +
+                                       ", not its " + partName(first->reader.record()->shard));
+                return DataExitCode;
+            }
+            if (const int code = firstProblem.empty() ? take(row) : 0; code != 0) {
+                return code;
+            }
+            if (!advance(*first, problem)) {
                 say("sweep-merge", problem);
                 return DataExitCode;
             }
+            expectedRun = row.description.run + 1;
         }
+    };
+    if (const int code = walk([](const SweepRow&) { return 0; }); code != 0) {
+        return code;
+    }
+    record.missing = missing;
+    // Second pass: the same files from their starts, now written.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        auto again = std::make_unique<MergeInput>();
+        if (!again->reader.open(std::string(files[i + 1]), problem) || !advance(*again, problem)) {
+            say("sweep-merge", problem);
+            return DataExitCode;
+        }
+        inputs[i] = std::move(again);
+    }
+    platform::SafeFile out;
+    if (!out.open(output) || !out.write(persistence::formatSweepRecord(record) +
+                                        std::string(persistence::sweepHeader()) + "\n")) {
+        sayCannotWrite("sweep-merge", output, out);
+        return WriteFailureExitCode;
+    }
+    missing = 0;
+    expectedRun = 0;
+    const int code = walk([&](const SweepRow& row) {
         if (!out.write(persistence::formatSweepRow(row))) {
             sayCannotWrite("sweep-merge", output, out);
             return WriteFailureExitCode;
         }
+        return 0;
+    });
+    if (code != 0) {
+        return code;
     }
     if (!out.commit()) {
         sayCannotWrite("sweep-merge", output, out);
         return WriteFailureExitCode;
+    }
+    if (missing > 0) {
+        say("sweep-merge", output + " holds " + std::to_string(record.runs - missing) + " of " +
+                               std::to_string(record.runs) + " runs: " + std::to_string(missing) +
+                               " missing");
     }
     return 0;
 }
@@ -219,7 +377,8 @@ int runSweepStartCommand(int argc, char** argv) {
     const persistence::RunDescription& d = row.description;
     simulation::Picture field{};
     if (d.randomField) {
-        simulation::fillRandomField(field, d.density, d.seed, d.goodsShare);
+        (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(
+            field, d.density, d.seed, d.goodsShare);
     } else {
         std::string bytes;
         if (!platform::readWholeFile(d.startFile, bytes, problem)) {
@@ -256,12 +415,175 @@ bool rowPasses(const SweepRow& row, const std::vector<FixedValue>& fixed) {
     return true;
 }
 
-void countRow(OutcomeTally& tally, const SweepRow& row) {
+std::optional<std::size_t> sweepColumnNamed(std::string_view name) {
+    std::string underscored(name);
+    std::replace(underscored.begin(), underscored.end(), '-', '_');
+    const auto columns = persistence::sweepColumns();
+    const auto at = std::find(columns.begin(), columns.end(), underscored);
+    if (at == columns.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(at - columns.begin());
+}
+
+std::variant<MapValue, std::string> parseMapValue(std::string_view text) {
+    MapValue value;
+    if (text == "outcome") {
+        return value;
+    }
+    const auto colon = text.find(':');
+    const std::string_view kind = text.substr(0, colon);
+    const std::string_view what =
+        colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+    if (kind == "share") {
+        const auto outcome = simulation::outcomeNamed(what);
+        if (!outcome) {
+            return "--value share:OUTCOME needs an outcome (extinct, goods-only, bads-only, "
+                   "both-static, both-oscillating, both-at-war), not '" +
+                   std::string(what) + "'";
+        }
+        value.kind = MapValue::Kind::Share;
+        value.outcome = *outcome;
+        return value;
+    }
+    if (kind == "mean") {
+        const auto column = sweepColumnNamed(what);
+        const auto columns = persistence::sweepColumns();
+        // Every column is a number but these.
+        const bool numeric = column && columns[*column] != "insurrection" &&
+                             columns[*column] != "start" && columns[*column] != "outcome";
+        if (!numeric) {
+            return "--value mean:COLUMN needs a numeric column of the table, such as final_goods, "
+                   "not '" +
+                   std::string(what) + "'";
+        }
+        value.kind = MapValue::Kind::Mean;
+        value.column = std::string(columns[*column]);
+        value.columnIndex = *column;
+        return value;
+    }
+    return "--value takes outcome, share:OUTCOME or mean:COLUMN, not '" + std::string(text) + "'";
+}
+
+bool MapBuilder::add(const SweepRow& row, std::string_view line, std::string& problem) {
+    if (!rowPasses(row, request_.fixed)) {
+        return true;
+    }
+    std::optional<std::vector<std::string>> fields;
+    if (request_.facet || request_.value.kind == MapValue::Kind::Mean) {
+        fields = persistence::sweepFields(line);
+        if (!fields ||
+            fields->size() <= std::max(request_.facet.value_or(0), request_.value.columnIndex)) {
+            problem = "a row that is not one of the table";
+            return false;
+        }
+    }
+    std::size_t panel = 0;
+    if (request_.facet) {
+        const std::string& facetValue = (*fields)[*request_.facet];
+        const auto known = std::find(facetValues_.begin(), facetValues_.end(), facetValue);
+        panel = static_cast<std::size_t>(known - facetValues_.begin());
+        if (known == facetValues_.end()) {
+            if (facetValues_.size() == MostPanels) {
+                problem = "--facet " + std::string(persistence::sweepColumns()[*request_.facet]) +
+                          " has more than " + std::to_string(MostPanels) +
+                          " values among the rows mapped";
+                return false;
+            }
+            facetValues_.push_back(facetValue);
+        }
+    }
+    if (panels_.size() <= panel) {
+        panels_.resize(panel + 1);
+    }
     const auto& rules = row.description.rules;
-    auto& counts = tally.cells[{rules[static_cast<std::size_t>(tally.x)],
-                                rules[static_cast<std::size_t>(tally.y)]}];
-    ++counts[static_cast<std::size_t>(row.fate.outcome)];
-    ++tally.rows;
+    Cell& cell = panels_[panel][{rules[static_cast<std::size_t>(request_.x)],
+                                 rules[static_cast<std::size_t>(request_.y)]}];
+    ++cell.counts[static_cast<std::size_t>(row.fate.outcome)];
+    if (request_.value.kind == MapValue::Kind::Mean) {
+        const std::string& text = (*fields)[request_.value.columnIndex];
+        if (!text.empty()) {
+            double number = 0;
+            const auto [stop, error] =
+                std::from_chars(text.data(), text.data() + text.size(), number);
+            if (error != std::errc{} || stop != text.data() + text.size()) {
+                problem =
+                    "the column " + request_.value.column + " holds '" + text + "', not a number";
+                return false;
+            }
+            cell.sum += number;
+            ++cell.valued;
+        }
+    }
+    ++rows_;
+    return true;
+}
+
+std::optional<platform::capture::OutcomeMap> MapBuilder::map(std::string& problem) const {
+    if (rows_ == 0) {
+        problem =
+            "no row to map" + std::string(request_.fixed.empty() ? "" : " with those fixed values");
+        return std::nullopt;
+    }
+    platform::capture::OutcomeMap map;
+    map.xName = std::string(simulation::ruleNumberName(request_.x));
+    map.yName = std::string(simulation::ruleNumberName(request_.y));
+    for (int i = 0; i < simulation::OutcomeCount; ++i) {
+        map.categories.emplace_back(simulation::outcomeName(static_cast<simulation::Outcome>(i)));
+    }
+    const MapValue& value = request_.value;
+    if (value.kind == MapValue::Kind::Share) {
+        map.scale = platform::capture::ColourScale{
+            "Share of " + std::string(simulation::outcomeName(value.outcome)), 0, 1, true};
+    } else if (value.kind == MapValue::Kind::Mean) {
+        map.scale = platform::capture::ColourScale{"Mean " + value.column, 0, 1, false};
+    }
+    bool anyValue = false;
+    double low = 0;
+    double high = 0;
+    for (std::size_t p = 0; p < panels_.size(); ++p) {
+        platform::capture::MapPanel panel;
+        if (request_.facet) {
+            panel.title =
+                std::string(persistence::sweepColumns()[*request_.facet]) + " = " + facetValues_[p];
+        }
+        for (const auto& [values, cell] : panels_[p]) {
+            platform::capture::OutcomeMapCell drawn{
+                values.first, values.second,
+                std::vector<std::uint64_t>(cell.counts.begin(), cell.counts.end()), std::nullopt};
+            const std::uint64_t runs =
+                std::accumulate(cell.counts.begin(), cell.counts.end(), std::uint64_t{0});
+            if (value.kind == MapValue::Kind::Share) {
+                drawn.value =
+                    static_cast<double>(cell.counts[static_cast<std::size_t>(value.outcome)]) /
+                    static_cast<double>(runs);
+            } else if (value.kind == MapValue::Kind::Mean && cell.valued > 0) {
+                drawn.value = cell.sum / static_cast<double>(cell.valued);
+                low = anyValue ? std::min(low, *drawn.value) : *drawn.value;
+                high = anyValue ? std::max(high, *drawn.value) : *drawn.value;
+                anyValue = true;
+            }
+            panel.cells.push_back(std::move(drawn));
+        }
+        if (request_.facet) {
+            map.panels.push_back(std::move(panel));
+        } else {
+            map.cells = std::move(panel.cells);
+        }
+    }
+    if (value.kind == MapValue::Kind::Mean) {
+        map.scale->low = low;
+        map.scale->high = high > low ? high : low + 1;
+    }
+    std::string note = std::to_string(rows_) + " runs";
+    for (const auto& text : request_.fixedTexts) {
+        note += ", " + text;
+    }
+    if (value.kind == MapValue::Kind::Mean) {
+        note += "; the mean over the runs with a value";
+    }
+    map.note = note;
+    return map;
 }
 
 int runSweepMapCommand(int argc, char** argv) {
@@ -303,6 +625,18 @@ int runSweepMapCommand(int argc, char** argv) {
     if (files.size() != 2) {
         return wrong("a table and a map file are needed");
     }
+    auto value = parseMapValue(given.value("--value").value_or("outcome"));
+    if (const auto* why = std::get_if<std::string>(&value)) {
+        return wrong(*why);
+    }
+    std::optional<std::size_t> facet;
+    if (const auto name = given.value("--facet")) {
+        facet = sweepColumnNamed(*name);
+        if (!facet) {
+            return wrong("--facet needs a column of the table, such as insurrection, not '" +
+                         std::string(*name) + "'");
+        }
+    }
     if (*x == *y) {
         return wrong("--x and --y name the same rule number");
     }
@@ -316,39 +650,33 @@ int runSweepMapCommand(int argc, char** argv) {
         say("sweep-map", problem);
         return DataExitCode;
     }
-    OutcomeTally tally;
-    tally.x = *x;
-    tally.y = *y;
+    MapRequest request;
+    request.x = *x;
+    request.y = *y;
+    request.fixed = std::move(fixed);
+    for (const auto& text : given.values("--fix")) {
+        request.fixedTexts.emplace_back(text);
+    }
+    request.value = std::get<MapValue>(value);
+    request.facet = facet;
+    MapBuilder builder(std::move(request));
     SweepRow row;
     while (reader.next(row, problem)) {
-        if (rowPasses(row, fixed)) {
-            countRow(tally, row);
+        if (!builder.add(row, reader.lastLine(), problem)) {
+            problem = reader.path() + " line " + std::to_string(reader.line()) + ": " + problem;
+            break;
         }
     }
     if (!problem.empty()) {
         say("sweep-map", problem);
         return DataExitCode;
     }
-    if (tally.rows == 0) {
-        say("sweep-map",
-            "no row to map" + std::string(fixed.empty() ? "" : " with those fixed values"));
+    const auto built = builder.map(problem);
+    if (!built) {
+        say("sweep-map", problem);
         return DataExitCode;
     }
-    platform::capture::OutcomeMap map;
-    map.xName = std::string(simulation::ruleNumberName(*x));
-    map.yName = std::string(simulation::ruleNumberName(*y));
-    for (int i = 0; i < simulation::OutcomeCount; ++i) {
-        map.categories.emplace_back(simulation::outcomeName(static_cast<simulation::Outcome>(i)));
-    }
-    for (const auto& [values, counts] : tally.cells) {
-        map.cells.push_back({values.first, values.second,
-                             std::vector<std::uint64_t>(counts.begin(), counts.end())});
-    }
-    std::string note = std::to_string(tally.rows) + " runs";
-    for (const auto& text : given.values("--fix")) {
-        note += ", " + std::string(text);
-    }
-    map.note = note;
+    const platform::capture::OutcomeMap& map = *built;
     if (!platform::capture::writeOutcomeMap(map, mapPath, problem)) {
         say("sweep-map", "cannot write " + problem);
         return WriteFailureExitCode;

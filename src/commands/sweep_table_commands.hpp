@@ -6,8 +6,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "platform/capture/outcome_map.hpp"
 
 #include "persistence/sweep_table.hpp"
 #include "simulation/fate.hpp"
@@ -29,15 +33,6 @@ int runSweepStartCommand(int argc, char** argv);
 // `morv sweep-map TABLE.csv MAP.png|MAP.svg --x RULE --y RULE [--fix RULE=VALUE]...`
 int runSweepMapCommand(int argc, char** argv);
 
-// The outcomes counted per pair of values of two rule numbers, over the rows
-// that pass the fixed values.
-struct OutcomeTally {
-    simulation::RuleNumber x{};
-    simulation::RuleNumber y{};
-    std::map<std::pair<int, int>, std::array<std::uint64_t, simulation::OutcomeCount>> cells;
-    std::uint64_t rows = 0;  // counted
-};
-
 // A rule number held at one value; the insurrection switch as "insurrection".
 struct FixedValue {
     std::optional<simulation::RuleNumber> rule;  // none: the insurrection switch
@@ -45,6 +40,57 @@ struct FixedValue {
 };
 
 bool rowPasses(const persistence::SweepRow& row, const std::vector<FixedValue>& fixed);
-void countRow(OutcomeTally& tally, const persistence::SweepRow& row);
+
+// What each cell of a map shows: the outcome most of its runs reached, the share
+// of its runs that reached one outcome, or the mean of a numeric column over its
+// runs (those with a value there: an empty field is none).
+struct MapValue {
+    enum class Kind { Majority, Share, Mean };
+    Kind kind = Kind::Majority;
+    simulation::Outcome outcome{};  // Share
+    std::string column;             // Mean
+    std::size_t columnIndex = 0;    // Mean: its place in the row
+};
+
+// "outcome", "share:OUTCOME" or "mean:COLUMN" (a numeric column of the table);
+// the problem in words otherwise.
+std::variant<MapValue, std::string> parseMapValue(std::string_view text);
+
+// The place of a column in the row, by its name (with '-' or '_').
+std::optional<std::size_t> sweepColumnNamed(std::string_view name);
+
+struct MapRequest {
+    simulation::RuleNumber x{};
+    simulation::RuleNumber y{};
+    std::vector<FixedValue> fixed;
+    std::vector<std::string> fixedTexts;  // as typed, for the note
+    MapValue value;
+    std::optional<std::size_t> facet;  // a column: one panel for each of its values
+};
+
+// The most panels a facet gives.
+constexpr std::size_t MostPanels = 4;
+
+// Takes the rows of a table one by one and makes the map of them.
+class MapBuilder {
+  public:
+    explicit MapBuilder(MapRequest request) : request_(std::move(request)) {}
+    // A row with its line (without its end); false, with problem set, when the
+    // row cannot be mapped (a facet of too many values, a mean of no number).
+    bool add(const persistence::SweepRow& row, std::string_view line, std::string& problem);
+    // The map; nothing, with problem set, when no row was mapped.
+    std::optional<platform::capture::OutcomeMap> map(std::string& problem) const;
+
+  private:
+    struct Cell {
+        std::array<std::uint64_t, simulation::OutcomeCount> counts{};
+        double sum = 0;
+        std::uint64_t valued = 0;
+    };
+    MapRequest request_;
+    std::vector<std::string> facetValues_;
+    std::vector<std::map<std::pair<int, int>, Cell>> panels_;
+    std::uint64_t rows_ = 0;
+};
 
 }  // namespace morv::commands

@@ -294,14 +294,21 @@ constexpr Option SweepOptions[] = {
      .decimal = true,
      .wrongValue = "needs a fraction from 0 to 1, like 0.3",
      .manual = "The expected share of goods among the units of a random field."},
+    {.name = "--exact",
+     .help = "random fields with exactly the units the density and the share ask for",
+     .manual = "Each random field holds exactly round(_D_ x 10201) units, round(that x _S_) of "
+               "them goods and the rest bads, placed at random (with the defaults 1530 goods "
+               "and 1530 bads), rather than each cell by chance."},
     {.name = "--start",
      .value = Value::File,
      .placeholder = "FILE",
-     .help = "every run from the field of a picture file instead",
+     .help = "every run from the field of a picture file instead; repeatable",
+     .repeats = true,
      .extensions = "mor",
      .wrongValue = "needs a picture file name without a line end",
      .manual = "Every run starts from the field of this picture file (its rules are not "
-               "used)."},
+               "used). Given several times, every rule set runs from each picture, the "
+               "picture changing fastest in the numbering of the runs; the row names it."},
     {.name = "--generations",
      .value = Value::Number,
      .placeholder = "N",
@@ -334,6 +341,48 @@ constexpr Option SweepOptions[] = {
                "the others. Without it an existing non-empty table is never touched."},
 };
 
+constexpr std::string_view ChartColumnWords[] = {"goods",         "bads",         "military_goods",
+                                                 "military_bads", "battle_sites", "strength_bonus",
+                                                 "cells_changed"};
+constexpr std::string_view MapValueWords[] = {"outcome", "share:", "mean:"};
+constexpr std::string_view FacetWords[] = {"insurrection", "start"};
+
+constexpr Option ChartOptions[] = {
+    {.name = "--log",
+     .help = "a logarithmic count axis",
+     .manual = "A logarithmic count axis, from 1 to the power of ten above the largest value; "
+               "a value below 1 lies on the axis' floor."},
+    {.name = "--from",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "the first generation shown",
+     .wrongValue = "needs a generation, a whole number of 0 or more",
+     .showsWrongValue = true,
+     .manual = "Shows the generations from _N_ on."},
+    {.name = "--to",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "the last generation shown",
+     .wrongValue = "needs a generation, a whole number of 0 or more",
+     .showsWrongValue = true,
+     .manual = "Shows the generations up to _N_."},
+    {.name = "--columns",
+     .value = Value::List,
+     .placeholder = "LIST",
+     .help = "the columns drawn, joined by commas (default the four populations)",
+     .words = ChartColumnWords,
+     .manual = "The columns drawn, by their names in the header joined by commas, such as "
+               "*goods,bads,cells_changed* (any but *generation*; default the four "
+               "populations)."},
+};
+
+constexpr Option SweepMergeOptions[] = {
+    {.name = "--partial",
+     .help = "join the runs there are and say how many are missing",
+     .manual = "Joins the runs the parts hold even when some are missing, records how many "
+               "are and says so; without it a set of parts that misses a run is refused."},
+};
+
 constexpr Option SweepMapOptions[] = {
     {.name = "--x",
      .value = Value::Text,
@@ -358,6 +407,23 @@ constexpr Option SweepMapOptions[] = {
      .wrongValue = "needs RULE=VALUE, like bad_military_need=4 or insurrection=off",
      .manual = "Keeps only the rows with that value (*insurrection=on* or *off* too); "
                "repeatable. The runs of the other rule numbers are counted together."},
+    {.name = "--value",
+     .value = Value::Text,
+     .placeholder = "WHAT",
+     .help = "what a cell shows: outcome (the majority), share:OUTCOME or mean:COLUMN",
+     .defaultText = "outcome",
+     .words = MapValueWords,
+     .manual = "What a cell shows (_WHAT_): *outcome*, the outcome most of its runs reached; "
+               "*share:*_OUTCOME_, the share of its runs that reached _OUTCOME_ (0 to 1); "
+               "*mean:*_COLUMN_, the mean of a numeric column over its runs with a value there. "
+               "The last two on a colour scale with its bar."},
+    {.name = "--facet",
+     .value = Value::Text,
+     .placeholder = "COLUMN",
+     .help = "one panel for each value of a column, side by side (at most four)",
+     .words = FacetWords,
+     .manual = "One panel for each value of a column of the table (such as *insurrection*, a "
+               "rule number or *start*; at most four), side by side on one grid."},
 };
 
 constexpr Command Game{
@@ -420,17 +486,18 @@ constexpr Command Lab{
 
 constexpr Command Step{
     .name = "step",
-    .operands = "IN OUT",
+    .operands = "IN|- OUT|-",
     .summary =
         "load picture file IN with its rules, run N generations without a screen, "
-        "write the result to OUT (same format)",
+        "write the result to OUT (same format); - is standard input or output",
     .options = StepOptions};
 
 constexpr Command Chart{.name = "chart",
                         .operands = "STATS.csv OUT.png|OUT.svg",
                         .summary =
                             "draw the populations of a --stats file STATS.csv over the "
-                            "generations as OUT.png or OUT.svg"};
+                            "generations as OUT.png or OUT.svg",
+                        .options = ChartOptions};
 
 constexpr Command Sweep{
     .name = "sweep",
@@ -446,7 +513,10 @@ constexpr Command Sweep{
 constexpr Command SweepMerge{
     .name = "sweep-merge",
     .operands = "OUT.csv IN.csv...",
-    .summary = "join the tables of a sweep's parts IN.csv... into OUT.csv"};
+    .summary =
+        "join the tables of a sweep's parts IN.csv... into OUT.csv, refusing a set that "
+        "misses a run or holds one twice",
+    .options = SweepMergeOptions};
 
 constexpr Command SweepStart{
     .name = "sweep-start",

@@ -74,8 +74,9 @@ char badRuleCharacter(std::int16_t storedValue) {
     return static_cast<char>((CharacterOffset - storedValue) & 0xFF);
 }
 
-void writePictureFile(const std::string& name, const simulation::Picture& p, const RuleSet& rules) {
-    platform::Assign(pictureFile, name);
+namespace {
+
+void writeAssigned(const simulation::Picture& p, const RuleSet& rules) {
     platform::Rewrite(pictureFile);
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
@@ -89,6 +90,23 @@ void writePictureFile(const std::string& name, const simulation::Picture& p, con
         platform::Write(pictureFile, badRuleCharacter(*field));
     }
     platform::Close(pictureFile);
+}
+
+}  // namespace
+
+void writePictureFile(const std::string& name, const simulation::Picture& p, const RuleSet& rules) {
+    platform::Assign(pictureFile, name);
+    writeAssigned(p, rules);
+}
+
+void writePictureToStandardOutput(const simulation::Picture& p, const RuleSet& rules) {
+    platform::AssignStandard(pictureFile);
+    writeAssigned(p, rules);
+}
+
+void checkPictureFileWritable(const std::string& name) {
+    platform::Assign(pictureFile, name);
+    platform::CheckRewrite(pictureFile);
 }
 
 std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules) {
@@ -113,8 +131,9 @@ std::optional<std::string> keepForRecovery(const simulation::Picture& p,
     return platform::keepForRecovery(pictureFileBytes(p, rules), whyNot);
 }
 
-void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& rules) {
-    platform::Assign(pictureFile, name);
+namespace {
+
+void readAssigned(const std::string& name, simulation::Picture& p, RuleSet& rules) {
     platform::Reset(pictureFile);
     for (int x = 0; x <= FieldMax; ++x) {
         for (int y = 0; y <= FieldMax; ++y) {
@@ -138,6 +157,18 @@ void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& r
         *field = static_cast<std::int16_t>(CharacterOffset - code(c));
     }
     platform::Close(pictureFile);
+}
+
+}  // namespace
+
+void readPictureFile(const std::string& name, simulation::Picture& p, RuleSet& rules) {
+    platform::Assign(pictureFile, name);
+    readAssigned(name, p, rules);
+}
+
+void readPictureFromStandardInput(simulation::Picture& p, RuleSet& rules) {
+    platform::AssignStandard(pictureFile);
+    readAssigned("standard input", p, rules);
 }
 
 bool pictureFromBytes(const std::string& name, std::string_view bytes, simulation::Picture& p,

@@ -30,6 +30,15 @@ void writePictureFile(const std::string& name, const simulation::Picture& p,
                       const simulation::RuleSet& rules);
 void readPictureFile(const std::string& name, simulation::Picture& p, simulation::RuleSet& rules);
 
+// The same on the process's standard output or from its standard input, the
+// bytes as they are.
+void writePictureToStandardOutput(const simulation::Picture& p, const simulation::RuleSet& rules);
+void readPictureFromStandardInput(simulation::Picture& p, simulation::RuleSet& rules);
+
+// Ends the program with the error stop that writePictureFile would give at the
+// end when the file's folder is missing or takes no file; the file is not touched.
+void checkPictureFileWritable(const std::string& name);
+
 // The whole file for p and the rule set, as writePictureFile writes it.
 std::string pictureFileBytes(const simulation::Picture& p, const simulation::RuleSet& rules);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -20,8 +21,16 @@ constexpr std::string_view Header =
     "good_military_need,bad_survival_min,bad_survival_max,bad_birth_min,bad_birth_max,"
     "bad_military_need,start,seed,density,goods_share,generations,outcome,period,"
     "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
-    "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads";
-constexpr std::size_t ColumnCount = 29;
+    "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads,"
+    "start_goods,start_bads,start_military_goods,start_military_bads,goods_last_present,"
+    "bads_last_present";
+constexpr std::size_t ColumnCount = 35;
+
+constexpr std::string_view VersionPrefix = "# morv sweep table, version ";
+constexpr std::string_view CommandPrefix = "# command: ";
+constexpr std::string_view RunsPrefix = "# runs: ";
+constexpr std::string_view ShardPrefix = "# shard: ";
+constexpr std::string_view MissingPrefix = "# missing: ";
 
 void appendNumber(std::string& line, auto value) {
     std::array<char, 32> text{};
@@ -105,6 +114,27 @@ bool readNumber(const std::string& text, Number& value) {
     return number.has_value();
 }
 
+// Empty for none.
+void appendOptional(std::string& line, std::optional<std::uint64_t> value) {
+    line += ',';
+    if (value) {
+        appendNumber(line, *value);
+    }
+}
+
+bool readOptional(const std::string& text, std::optional<std::uint64_t>& value) {
+    if (text.empty()) {
+        value.reset();
+        return true;
+    }
+    std::uint64_t number = 0;
+    if (!readNumber(text, number)) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
 bool readPopulation(const std::vector<std::string>& fields, std::size_t first, Population& p) {
     return readNumber(fields[first], p.goods) && readNumber(fields[first + 1], p.bads) &&
            readNumber(fields[first + 2], p.militaryGoods) &&
@@ -113,8 +143,75 @@ bool readPopulation(const std::vector<std::string>& fields, std::size_t first, P
 
 }  // namespace
 
+std::string formatSweepRecord(const SweepRecord& record) {
+    std::string text;
+    text.append(VersionPrefix).append(record.version).append("\n");
+    text.append(CommandPrefix).append(record.command).append("\n");
+    text.append(RunsPrefix).append(std::to_string(record.runs)).append("\n");
+    text.append(ShardPrefix)
+        .append(std::to_string(record.shard.part) + "/" + std::to_string(record.shard.count))
+        .append("\n");
+    if (record.missing > 0) {
+        text.append(MissingPrefix).append(std::to_string(record.missing)).append(" runs\n");
+    }
+    return text;
+}
+
+bool readSweepRecordLine(std::string_view line, SweepRecord& record) {
+    const auto after = [&line](std::string_view prefix) -> std::optional<std::string> {
+        if (!line.starts_with(prefix)) {
+            return std::nullopt;
+        }
+        return std::string(line.substr(prefix.size()));
+    };
+    if (const auto version = after(VersionPrefix)) {
+        record.version = *version;
+        return !version->empty();
+    }
+    if (const auto command = after(CommandPrefix)) {
+        record.command = *command;
+        return !command->empty();
+    }
+    if (const auto runs = after(RunsPrefix)) {
+        return readNumber(*runs, record.runs);
+    }
+    if (const auto shard = after(ShardPrefix)) {
+        const auto slash = shard->find('/');
+        simulation::Shard read;
+        if (slash == std::string::npos || !readNumber(shard->substr(0, slash), read.part) ||
+            !readNumber(shard->substr(slash + 1), read.count) || read.part < 1 ||
+            read.part > read.count) {
+            return false;
+        }
+        record.shard = read;
+        return true;
+    }
+    if (auto missing = after(MissingPrefix); missing && missing->ends_with(" runs")) {
+        missing->resize(missing->size() - 5);
+        return readNumber(*missing, record.missing) && record.missing > 0;
+    }
+    return false;
+}
+
 std::string_view sweepHeader() {
     return Header;
+}
+
+std::vector<std::string_view> sweepColumns() {
+    std::vector<std::string_view> names;
+    std::string_view rest = Header;
+    for (;;) {
+        const auto comma = rest.find(',');
+        names.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return names;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+std::optional<std::vector<std::string>> sweepFields(std::string_view line) {
+    return splitFields(line);
 }
 
 bool storableStartName(std::string_view name) {
@@ -134,7 +231,7 @@ std::string formatSweepRow(const SweepRow& row) {
     }
     line += ',';
     if (d.randomField) {
-        line += RandomStart;
+        line += d.exactCounts ? ExactStart : RandomStart;
         line += ',';
         appendNumber(line, d.seed);
         line += ',';
@@ -149,12 +246,17 @@ std::string formatSweepRow(const SweepRow& row) {
     appendNumber(line, d.generations);
     line += ',';
     line += simulation::outcomeName(f.outcome);
-    for (const std::uint64_t value : {f.period, f.outcomeGeneration, f.lastGeneration}) {
+    // No period when the field did not repeat: empty, not a number.
+    appendOptional(line, f.period > 0 ? std::optional(f.period) : std::nullopt);
+    for (const std::uint64_t value : {f.outcomeGeneration, f.lastGeneration}) {
         line += ',';
         appendNumber(line, value);
     }
     appendPopulation(line, f.final);
     appendPopulation(line, f.peak);
+    appendPopulation(line, f.start);
+    appendOptional(line, f.goodsLastPresent);
+    appendOptional(line, f.badsLastPresent);
     line += '\n';
     return line;
 }
@@ -180,10 +282,11 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
     // A random field has its seed; a picture file leaves the three columns empty.
     d.randomField = !c[13].empty();
     if (d.randomField) {
-        if (c[12] != RandomStart || !readNumber(c[13], d.seed) || !readNumber(c[14], d.density) ||
-            !readNumber(c[15], d.goodsShare)) {
+        if ((c[12] != RandomStart && c[12] != ExactStart) || !readNumber(c[13], d.seed) ||
+            !readNumber(c[14], d.density) || !readNumber(c[15], d.goodsShare)) {
             return std::nullopt;
         }
+        d.exactCounts = c[12] == ExactStart;
     } else {
         if (!storableStartName(c[12]) || !c[14].empty() || !c[15].empty()) {
             return std::nullopt;
@@ -191,11 +294,15 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
         d.startFile = c[12];
     }
     const auto outcome = simulation::outcomeNamed(c[17]);
-    if (!readNumber(c[16], d.generations) || !outcome || !readNumber(c[18], f.period) ||
-        !readNumber(c[19], f.outcomeGeneration) || !readNumber(c[20], f.lastGeneration) ||
-        !readPopulation(c, 21, f.final) || !readPopulation(c, 25, f.peak)) {
+    std::optional<std::uint64_t> period;
+    if (!readNumber(c[16], d.generations) || !outcome || !readOptional(c[18], period) ||
+        period == std::optional<std::uint64_t>(0) || !readNumber(c[19], f.outcomeGeneration) ||
+        !readNumber(c[20], f.lastGeneration) || !readPopulation(c, 21, f.final) ||
+        !readPopulation(c, 25, f.peak) || !readPopulation(c, 29, f.start) ||
+        !readOptional(c[33], f.goodsLastPresent) || !readOptional(c[34], f.badsLastPresent)) {
         return std::nullopt;
     }
+    f.period = period.value_or(0);
     f.outcome = *outcome;
     return row;
 }

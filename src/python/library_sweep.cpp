@@ -40,6 +40,12 @@ void SweepColumns::resize(std::size_t n) {
     for (auto& column : peak) {
         column.resize(n);
     }
+    for (auto& column : start) {
+        column.resize(n);
+    }
+    startIndex.resize(n);
+    goodsLastPresent.resize(n);
+    badsLastPresent.resize(n);
 }
 
 void SweepColumns::set(std::size_t i, const persistence::SweepRow& row) {
@@ -67,12 +73,14 @@ void SweepColumns::set(std::size_t i, const persistence::SweepRow& row) {
     };
     put(final, f.final);
     put(peak, f.peak);
+    put(start, f.start);
+    goodsLastPresent[i] = f.goodsLastPresent ? static_cast<std::int64_t>(*f.goodsLastPresent) : -1;
+    badsLastPresent[i] = f.badsLastPresent ? static_cast<std::int64_t>(*f.badsLastPresent) : -1;
 }
 
 SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
                      const std::optional<std::string>& rulesText,
-                     const std::optional<std::string>& startName,
-                     const std::optional<std::string>& startBytes) {
+                     const std::vector<Start>& starts) {
     std::vector<std::string_view> all(arguments.begin(), arguments.end());
     all.push_back(NoTable);
     auto parsed = commands::parseSweepOptions(all);
@@ -86,22 +94,30 @@ SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
             throw BadValue("rules: " + *why);
         }
         options_.space.listed = std::move(std::get<0>(sets));
-        if (!options_.space.runCount()) {
-            throw BadValue("the sweep has more runs than a 64-bit number counts");
-        }
     }
-    if (startBytes) {
-        const std::string name = startName.value_or("");
-        if (!persistence::storableStartName(name)) {
-            throw BadValue("start needs a picture file name without a line end");
-        }
+    if (!starts.empty()) {
         options_.randomFields = false;
-        options_.startFile = name;
-        simulation::RuleSet unused;
-        std::string why;
-        if (!persistence::pictureFromBytes(name, *startBytes, options_.startPicture, unused, why)) {
-            throw BadValue(why);
+        for (const Start& start : starts) {
+            if (!persistence::storableStartName(start.name)) {
+                throw BadValue("start needs picture file names without a line end");
+            }
+            if (std::find(options_.startFiles.begin(), options_.startFiles.end(), start.name) !=
+                options_.startFiles.end()) {
+                throw BadValue("start names " + start.name + " twice");
+            }
+            simulation::Picture& picture = options_.startPictures.emplace_back();
+            simulation::RuleSet unused;
+            std::string why;
+            if (!persistence::pictureFromBytes(start.name, start.bytes, picture, unused, why)) {
+                throw BadValue(why);
+            }
+            options_.startFiles.push_back(start.name);
         }
+        // Each picture takes the place of a seed in the numbering of the runs.
+        options_.space.seeds = starts.size();
+    }
+    if (!options_.space.runCount()) {
+        throw BadValue("the sweep has more runs than a 64-bit number counts");
     }
 }
 
@@ -145,6 +161,8 @@ bool SweepPlan::run(std::uint64_t first, std::uint64_t count, unsigned threads, 
                 }
                 const std::uint64_t run = options_.shard.runAt(first + i);
                 into.set(i, commands::runSweepRun(options_, run, *world));
+                into.startIndex[i] =
+                    options_.randomFields ? 0 : options_.space.runAt(run).seedIndex;
             }
         } catch (...) {
             {

@@ -29,20 +29,29 @@ struct SweepColumns {
     std::vector<std::uint64_t> lastGeneration;
     std::array<std::vector<std::int32_t>, 4> final;  // goods, bads, military goods, military bads
     std::array<std::vector<std::int32_t>, 4> peak;
+    std::array<std::vector<std::int32_t>, 4> start;
+    std::vector<std::uint64_t> startIndex;  // which start picture
+    // The last generation that held each side when it died out, -1 when it did not.
+    std::vector<std::int64_t> goodsLastPresent;
+    std::vector<std::int64_t> badsLastPresent;
 
     void resize(std::size_t n);
     void set(std::size_t i, const persistence::SweepRow& row);
 };
 
+// A start picture's name, as the table names it, and the bytes of its file.
+struct Start {
+    std::string name;
+    std::string bytes;
+};
+
 class SweepPlan {
   public:
     // `arguments` as after "sweep", without --rules-file, --start and the table;
-    // `rulesText` the contents of a rules file, `start` the name and the bytes
-    // of a start picture. BadValue with the parser's words when they cannot be used.
+    // `rulesText` the contents of a rules file, `starts` the start pictures (none:
+    // random fields). BadValue with the parser's words when they cannot be used.
     SweepPlan(const std::vector<std::string>& arguments,
-              const std::optional<std::string>& rulesText,
-              const std::optional<std::string>& startName,
-              const std::optional<std::string>& startBytes);
+              const std::optional<std::string>& rulesText, const std::vector<Start>& starts);
 
     // The runs of the part (all of them without a shard).
     std::uint64_t runCount() const;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "persistence/picture_file.hpp"
+#include "persistence/sweep_table.hpp"
 #include "platform/host/safe_file.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
@@ -271,8 +272,14 @@ py::dict fateDict(const simulation::Fate& f) {
     d["period"] = f.period;
     d["outcome_generation"] = f.outcomeGeneration;
     d["last_generation"] = f.lastGeneration;
+    d["start"] = populationDict(f.start);
     d["final"] = populationDict(f.final);
     d["peak"] = populationDict(f.peak);
+    const auto optional = [](const std::optional<std::uint64_t>& g) -> py::object {
+        return g ? py::object(py::int_(*g)) : py::object(py::none());
+    };
+    d["goods_last_present"] = optional(f.goodsLastPresent);
+    d["bads_last_present"] = optional(f.badsLastPresent);
     return d;
 }
 
@@ -299,6 +306,12 @@ py::dict sweepColumns(SweepColumns&& c) {
     for (std::size_t k = 0; k < Kinds.size(); ++k) {
         d[(std::string("peak_") + Kinds[k]).c_str()] = arrayOf(std::move(c.peak[k]));
     }
+    for (std::size_t k = 0; k < Kinds.size(); ++k) {
+        d[(std::string("start_") + Kinds[k]).c_str()] = arrayOf(std::move(c.start[k]));
+    }
+    d["start_index"] = arrayOf(std::move(c.startIndex));
+    d["goods_last_present"] = arrayOf(std::move(c.goodsLastPresent));
+    d["bads_last_present"] = arrayOf(std::move(c.badsLastPresent));
     return d;
 }
 
@@ -356,6 +369,7 @@ PYBIND11_MODULE(_morv, m) {
         return t;
     }();
     m.attr("CLASSIC_RULES") = rulesTuple(ClassicRules);
+    m.attr("SWEEP_HEADER") = std::string(persistence::sweepHeader());
     m.attr("CELL_COLOURS") = [] {
         py::array_t<std::uint8_t> colours({py::ssize_t{5}, py::ssize_t{3}});
         auto c = colours.mutable_unchecked<2>();
@@ -581,10 +595,20 @@ PYBIND11_MODULE(_morv, m) {
         py::arg("world"), py::arg("max_generations"));
 
     py::class_<SweepPlan>(m, "_SweepPlan")
-        .def(py::init<const std::vector<std::string>&, const std::optional<std::string>&,
-                      const std::optional<std::string>&, const std::optional<std::string>&>(),
+        .def(py::init([](const std::vector<std::string>& arguments,
+                         const std::optional<std::string>& rulesText,
+                         const std::vector<std::pair<std::string, py::bytes>>& starts) {
+                 std::vector<Start> given;
+                 for (const auto& [name, bytes] : starts) {
+                     given.push_back(Start{name, bytes.cast<std::string>()});
+                 }
+                 return std::make_unique<SweepPlan>(arguments, rulesText, given);
+             }),
              py::arg("arguments"), py::arg("rules_text") = py::none(),
-             py::arg("start_name") = py::none(), py::arg("start_bytes") = py::none())
+             py::arg("starts") = std::vector<std::pair<std::string, py::bytes>>{})
+        .def_property_readonly("start_names",
+                               [](const SweepPlan& p) { return p.options().startFiles; })
+        .def_property_readonly("exact", [](const SweepPlan& p) { return p.options().exactCounts; })
         .def_property_readonly("run_count", &SweepPlan::runCount)
         .def_property_readonly("jobs", [](const SweepPlan& p) { return p.options().jobs; })
         .def(

@@ -128,6 +128,9 @@ bool FateTracker::observe(const Picture& p) {
 
 bool FateTracker::record(const Picture& p) {
     const Population population = countPopulation(p);
+    if (generation_ == 0) {
+        fate_.start = population;
+    }
     fate_.peak = generation_ == 0 ? population : largest(fate_.peak, population);
     fate_.final = population;
     fate_.lastGeneration = generation_;
@@ -141,6 +144,8 @@ bool FateTracker::record(const Picture& p) {
         fate_.outcome = Outcome::Extinct;
         fate_.period = 0;
         fate_.outcomeGeneration = generation_;
+        fate_.goodsLastPresent = lastGoodSide_;
+        fate_.badsLastPresent = lastBadSide_;
         return true;
     }
     if (const auto period = cycles_.observe(p, generation_)) {
@@ -161,6 +166,8 @@ void FateTracker::classify(std::optional<std::uint64_t> period) {
     const bool good = lastGoodSide_ && *lastGoodSide_ >= from;
     const bool bad = lastBadSide_ && *lastBadSide_ >= from;
     fate_.period = period.value_or(0);
+    fate_.goodsLastPresent = good ? std::nullopt : lastGoodSide_;
+    fate_.badsLastPresent = bad ? std::nullopt : lastBadSide_;
     if (good && bad) {
         if (!period) {
             fate_.outcome = Outcome::BothAtWar;

@@ -49,8 +49,14 @@ struct Fate {
     // repeat: the first generation of the repeating sequence. At war: the last one.
     std::uint64_t outcomeGeneration = 0;
     std::uint64_t lastGeneration = 0;  // the generation the run stopped at
+    Population start;                  // the starting field's
     Population final;
     Population peak;  // the largest count of each kind, the start included
+    // The last generation that held a unit of each side, when that side died
+    // out; none while it lives on (in the last field, or anywhere in the
+    // repeating sequence) and none for a side that was never on the field.
+    std::optional<std::uint64_t> goodsLastPresent;
+    std::optional<std::uint64_t> badsLastPresent;
     bool operator==(const Fate&) const = default;
 };
 

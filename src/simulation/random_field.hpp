@@ -40,4 +40,22 @@ constexpr double DefaultGoodShare = 0.5;
 void fillRandomField(Picture& picture, double density, std::uint64_t seed,
                      double goodShare = DefaultGoodShare);
 
+// The numbers of units an exact field holds: round(density x 10201) units, of
+// which round(units x goodShare) goods and the rest bads (the values taken into
+// 0..1 as above).
+struct ExactCounts {
+    int goods = 0;
+    int bads = 0;
+};
+ExactCounts exactCounts(double density, double goodShare = DefaultGoodShare);
+
+// A random field with exactly those numbers of goods and bads (plain units), every
+// arrangement of them equally likely: the cells are visited in the usual order and
+// each takes one output z of SplitMix64(seed); with r cells left to visit, of which
+// g are still to be goods and b bads, k = the top 64 bits of z x r (0..r-1) gives a
+// good when k < g, a bad when k < g + b, else an empty cell. The border ring is left
+// as it was.
+void fillExactField(Picture& picture, double density, std::uint64_t seed,
+                    double goodShare = DefaultGoodShare);
+
 }  // namespace morv::simulation

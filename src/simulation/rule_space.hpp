@@ -82,6 +82,7 @@ struct Shard {
     std::uint64_t runsIn(std::uint64_t runs) const;
     // The i-th run of the part.
     std::uint64_t runAt(std::uint64_t i) const { return i * count + (part - 1); }
+    bool operator==(const Shard&) const = default;
 };
 
 }  // namespace morv::simulation

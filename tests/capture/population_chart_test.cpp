@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +48,7 @@ TEST(PopulationChart, APngOfTheChartSizeShowsTheFourCellColours) {
     testing::ScratchDirectory directory;
     const std::string path = (directory.path() / "chart.png").string();
     std::string why;
-    ASSERT_TRUE(drawPopulationChart(risingAndFalling(), path, why)) << why;
+    ASSERT_TRUE(drawPopulationChart(risingAndFalling(), {}, path, why)) << why;
     const Image image = readPng(path);
     ASSERT_EQ(image.width, ChartWidth);
     ASSERT_EQ(image.height, ChartHeight);
@@ -71,8 +73,8 @@ TEST(PopulationChart, TheLinesGoWhereTheNumbersAre) {
     const std::string goodsPath = (directory.path() / "goods.png").string();
     const std::string badsPath = (directory.path() / "bads.png").string();
     std::string why;
-    ASSERT_TRUE(drawPopulationChart(goods, goodsPath, why));
-    ASSERT_TRUE(drawPopulationChart(bads, badsPath, why));
+    ASSERT_TRUE(drawPopulationChart(goods, {}, goodsPath, why));
+    ASSERT_TRUE(drawPopulationChart(bads, {}, badsPath, why));
     const Image a = readPng(goodsPath);
     const Image b = readPng(badsPath);
     ASSERT_EQ(a.rgb.size(), b.rgb.size());
@@ -97,7 +99,7 @@ TEST(PopulationChart, AnSvgIsAVectorDrawingWithTheTitleAsText) {
     testing::ScratchDirectory directory;
     const std::string path = (directory.path() / "chart.SVG").string();
     std::string why;
-    ASSERT_TRUE(drawPopulationChart(risingAndFalling(), path, why)) << why;
+    ASSERT_TRUE(drawPopulationChart(risingAndFalling(), {}, path, why)) << why;
     std::ifstream file(path);
     const std::string svg{std::istreambuf_iterator<char>(file), {}};
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
@@ -109,7 +111,7 @@ TEST(PopulationChart, AnSvgIsAVectorDrawingWithTheTitleAsText) {
 
 TEST(PopulationChart, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     std::string why;
-    EXPECT_FALSE(drawPopulationChart(risingAndFalling(), "/nonexistent-directory/c.png", why));
+    EXPECT_FALSE(drawPopulationChart(risingAndFalling(), {}, "/nonexistent-directory/c.png", why));
     EXPECT_NE(why.find("No such file"), std::string::npos) << why;
     why.clear();
     EXPECT_FALSE(PlotSurface::create("chart.jpg", 10, 10, why));
@@ -122,12 +124,161 @@ TEST(PopulationChart, StatsFileProblemsAreToldApart) {
     const std::string png = (directory.path() / "s.png").string();
     std::ofstream(csv) << "generation,goods\n";
     std::string message;
-    EXPECT_EQ(chartStatsFile(csv, png, message), ChartOutcome::BadData);
+    EXPECT_EQ(chartStatsFile(csv, png, {}, message), ChartOutcome::BadData);
     EXPECT_NE(message.find("s.csv line 1: the header must be"), std::string::npos) << message;
-    EXPECT_EQ(chartStatsFile(csv + ".missing", png, message), ChartOutcome::CannotRead);
+    EXPECT_EQ(chartStatsFile(csv + ".missing", png, {}, message), ChartOutcome::CannotRead);
     std::ofstream(csv) << statsPreamble("r") << statsLine({0, 1, 2, 3, 4, 5, 6, 7});
-    EXPECT_EQ(chartStatsFile(csv, png, message), ChartOutcome::Drawn) << message;
+    EXPECT_EQ(chartStatsFile(csv, png, {}, message), ChartOutcome::Drawn) << message;
     EXPECT_TRUE(std::filesystem::exists(png));
+    ChartView later;
+    later.from = 5;
+    std::filesystem::remove(png);
+    EXPECT_EQ(chartStatsFile(csv, png, later, message), ChartOutcome::BadData);
+    EXPECT_EQ(message, csv + " has no generation from 5 to the last");
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+std::array<std::uint8_t, 3> pixel(const Image& image, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+}
+
+// The highest row of column x in that colour; -1 when there is none.
+int topRowOf(const Image& image, int x, std::array<std::uint8_t, 3> colour) {
+    for (int y = 0; y < image.height; ++y) {
+        if (pixel(image, x, y) == colour) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+constexpr std::array<std::uint8_t, 3> Green{0, 170, 0};
+
+// A spike at the start, then a small population for a long time.
+StatsTable spikeThenFew() {
+    StatsTable table;
+    table.rows.push_back({0, 300, 0, 0, 0, 0, 0, 0});
+    table.rows.push_back({1, 5158, 0, 0, 0, 0, 0, 0});
+    for (int g = 2; g <= 900; ++g) {
+        table.rows.push_back({g, 20, 0, 0, 0, 0, 0, 0});
+    }
+    return table;
+}
+
+Image drawn(const StatsTable& table, const ChartView& view) {
+    testing::ScratchDirectory directory;
+    const std::string path = (directory.path() / "chart.png").string();
+    std::string why;
+    EXPECT_TRUE(drawPopulationChart(table, view, path, why)) << why;
+    return readPng(path);
+}
+
+// On a linear axis scaled to the spike 20 goods lie on the floor; on a
+// logarithmic one they stand well above it, and the spike still shows.
+TEST(PopulationChart, ALogarithmicAxisLiftsSmallNumbersOffTheFloor) {
+    ChartView goodsOnly;
+    goodsOnly.columns = {"goods"};  // the other lines lie on the floor over it
+    ChartView logarithmic = goodsOnly;
+    logarithmic.logarithmic = true;
+    const Image linear = drawn(spikeThenFew(), goodsOnly);
+    const Image log = drawn(spikeThenFew(), logarithmic);
+    const int x = 500;  // well inside the long flat stretch
+    const int linearRow = topRowOf(linear, x, Green);
+    const int logRow = topRowOf(log, x, Green);
+    ASSERT_GE(linearRow, 0);
+    ASSERT_GE(logRow, 0);
+    EXPECT_GT(linearRow, 460) << "near the floor, 476";
+    EXPECT_LT(logRow, linearRow - 100);
+    // From 1 to 10,000: 20 lies at log10(20) / 4 of the height of 392 above the floor.
+    EXPECT_NEAR(logRow, 476 - 392 * std::log10(20.0) / 4, 4);
+}
+
+// --from and --to show those generations only, across the whole width.
+TEST(PopulationChart, ARangeOfGenerationsFillsTheWidth) {
+    ChartView range;
+    range.from = 2;
+    range.to = 900;
+    const Image image = drawn(spikeThenFew(), range);
+    // Scaled to 20 (top 20) rather than the spike, the goods run along the top.
+    for (const int x : {90, 400, 750}) {
+        const int row = topRowOf(image, x, Green);
+        ASSERT_GE(row, 0) << x;
+        EXPECT_LT(row, 100) << x;
+    }
+}
+
+// --columns draws the columns asked for in their colours, and only those.
+TEST(PopulationChart, TheColumnsAskedForAreTheLinesDrawn) {
+    StatsTable table = risingAndFalling();
+    ChartView view;
+    view.columns = {"cells_changed", "battle_sites"};
+    const Image image = drawn(table, view);
+    EXPECT_GT(pixelsOf(image, {255, 85, 255}), 1000u) << "cells changed, light magenta";
+    EXPECT_GT(pixelsOf(image, {255, 255, 85}), 1000u) << "battle sites, yellow";
+    EXPECT_LT(pixelsOf(image, Green), 20u) << "no goods";
+    EXPECT_LT(pixelsOf(image, {170, 0, 0}), 20u) << "no bads";
+}
+
+// A long run is drawn from each pixel column's extremes: a small file that
+// still holds a one-generation spike.
+TEST(PopulationChart, AHundredThousandGenerationsMakeASmallDrawing) {
+    StatsTable table;
+    for (int g = 0; g <= 100'000; ++g) {
+        table.rows.push_back({g, 100 + g % 7, 50, 0, 0, 0, 0, 0});
+    }
+    table.rows[77'777].goods = 4000;
+    testing::ScratchDirectory directory;
+    const std::string svg = (directory.path() / "long.svg").string();
+    const std::string png = (directory.path() / "long.png").string();
+    std::string why;
+    ASSERT_TRUE(drawPopulationChart(table, {}, svg, why)) << why;
+    EXPECT_LT(std::filesystem::file_size(svg), 300'000u);
+    ASSERT_TRUE(drawPopulationChart(table, {}, png, why)) << why;
+    const Image image = readPng(png);
+    // The spike reaches the top tick (4000) near 77.8 % of the width.
+    const int spikeX = 84 + static_cast<int>(0.77777 * 676);
+    int highest = image.height;
+    for (int x = spikeX - 3; x <= spikeX + 3; ++x) {
+        const int row = topRowOf(image, x, Green);
+        if (row >= 0) {
+            highest = std::min(highest, row);
+        }
+    }
+    EXPECT_LT(highest, 90);
+}
+
+TEST(PopulationChart, PixelExtremesKeepEverySpikeInAtMostTwoPointsAColumn) {
+    std::vector<LinePoint> shortLine;
+    for (int x = 0; x < 50; ++x) {
+        shortLine.push_back({double(x), double(x % 3)});
+    }
+    EXPECT_EQ(pixelExtremes(shortLine, 0, 49, 100), shortLine) << "few points: all of them";
+
+    std::vector<LinePoint> line;
+    for (int x = 0; x <= 100'000; ++x) {
+        line.push_back({double(x), 10.0 + x % 5});
+    }
+    line[31'415].y = 9000;  // a spike
+    line[60'000].y = -50;   // and a dip
+    const auto kept = pixelExtremes(line, 0, 100'000, 500);
+    EXPECT_LE(kept.size(), 1002u);
+    EXPECT_GE(kept.size(), 900u);
+    EXPECT_EQ(kept.front(), line.front());
+    EXPECT_EQ(kept.back(), line.back());
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(),
+                               [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; }));
+    EXPECT_NE(std::find(kept.begin(), kept.end(), line[31'415]), kept.end());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), line[60'000]), kept.end());
+    // Every column but the spike's and the dip's keeps its 10 and its 14.
+    int lows = 0;
+    int highs = 0;
+    for (const LinePoint& p : kept) {
+        lows += p.y == 10;
+        highs += p.y == 14;
+    }
+    EXPECT_GE(lows, 498);
+    EXPECT_GE(highs, 498);
 }
 
 // The font caches go back once every chart of the run is drawn.

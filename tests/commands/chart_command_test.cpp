@@ -1,13 +1,60 @@
 // `morv chart` as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "commands/chart_command.hpp"
+#include "options/command_tables.hpp"
+#include "options/help.hpp"
 #include "platform/capture/stats_file.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
+
+namespace morv::commands {
+namespace {
+
+TEST(ChartCommand, TheViewIsTakenFromTheOptionsOrRefusedInWords) {
+    const auto view = [](bool log, std::string_view from, std::string_view to,
+                         std::string_view columns) { return chartViewOf(log, from, to, columns); };
+    const auto all = view(false, "", "", "");
+    ASSERT_TRUE(std::holds_alternative<platform::capture::ChartView>(all));
+    EXPECT_TRUE(std::get<0>(all).columns.empty());
+    EXPECT_FALSE(std::get<0>(all).from || std::get<0>(all).to || std::get<0>(all).logarithmic);
+    const auto some = view(true, "10", "10", "cells_changed,goods");
+    ASSERT_TRUE(std::holds_alternative<platform::capture::ChartView>(some));
+    EXPECT_EQ(std::get<0>(some).columns, (std::vector<std::string>{"cells_changed", "goods"}));
+    EXPECT_EQ(std::get<0>(some).from, 10);
+    EXPECT_EQ(std::get<0>(some).to, 10);
+    EXPECT_TRUE(std::get<0>(some).logarithmic);
+    const std::pair<std::array<std::string_view, 3>, std::string> wrong[] = {
+        {{"-1", "", ""}, "--from needs a generation, a whole number of 0 or more, not \"-1\""},
+        {{"", "1e3", ""}, "--to needs a generation, a whole number of 0 or more, not \"1e3\""},
+        {{"20", "10", ""}, "--from 20 lies after --to 10"},
+        {{"", "", "goods,"},
+         "--columns: '' is no column of the statistics (goods, bads, "
+         "military_goods, military_bads, battle_sites, strength_bonus, "
+         "cells_changed)"},
+        {{"", "", "generation"},
+         "--columns: 'generation' is no column of the statistics (goods, "
+         "bads, military_goods, military_bads, battle_sites, "
+         "strength_bonus, cells_changed)"},
+        {{"", "", "bads,bads"}, "--columns names bads twice"},
+    };
+    for (const auto& [texts, problem] : wrong) {
+        const auto refused = view(false, texts[0], texts[1], texts[2]);
+        ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << problem;
+        EXPECT_EQ(std::get<std::string>(refused), problem);
+    }
+}
+
+}  // namespace
+}  // namespace morv::commands
 
 #ifdef MORV_BINARY
 
@@ -17,7 +64,7 @@ namespace {
 using testing::runProgram;
 using testing::ScratchDirectory;
 
-const std::string Usage = "usage: morv chart STATS.csv OUT.png|OUT.svg\n";
+const std::string Usage = options::usage(options::chartCommand());
 
 TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
     ScratchDirectory directory;
@@ -50,6 +97,21 @@ TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
         {{"chart", "none.csv", "none.png"},
          66,
          "morv: cannot read none.csv: No such file or directory\n"},
+        {{"chart", "--log", "--from", "1", "--columns", "goods,cells_changed", "good.csv",
+          "log.png"},
+         0,
+         ""},
+        {{"chart", "--from", "2", "--to", "1", "good.csv", "range.png"},
+         64,
+         "morv chart: --from 2 lies after --to 1\n" + Usage},
+        {{"chart", "--columns", "goods,nothing", "good.csv", "columns.png"},
+         64,
+         "morv chart: --columns: 'nothing' is no column of the statistics (goods, bads, "
+         "military_goods, military_bads, battle_sites, strength_bonus, cells_changed)\n" +
+             Usage},
+        {{"chart", "--from", "5", "good.csv", "later.png"},
+         65,
+         "morv: good.csv has no generation from 5 to the last\n"},
         {{"chart", "good.csv", "missing/out.png"},
          1,
          "morv: the chart missing/out.png could not be written: No such file or directory\n"},
@@ -63,6 +125,9 @@ TEST(ChartCommand, ExitCodesTellUsageBadDataMissingInputAndUnwritableOutput) {
     }
     EXPECT_GT(std::filesystem::file_size(dir + "/out.png"), 10'000u);
     EXPECT_GT(std::filesystem::file_size(dir + "/out.svg"), 10'000u);
+    EXPECT_GT(std::filesystem::file_size(dir + "/log.png"), 10'000u);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/range.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/later.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/bad.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/none.png"));
 }

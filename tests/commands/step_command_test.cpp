@@ -13,6 +13,7 @@
 #include "persistence/picture_file.hpp"
 #include "simulation/picture.hpp"
 #include "support/file_fixtures.hpp"
+#include "support/program_run.hpp"
 
 namespace morv::commands {
 namespace {
@@ -175,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "--record is given more than once"},
         WrongStep{{"--generations", "1", "--stats", "a.csv", "--stats", "a.csv", "IN", "OUT"},
                   "--stats is given more than once"},
-        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"}));
+        WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"},
+        WrongStep{{"--generations", "1", "--stats", "-", "IN", "-"},
+                  "OUT - and --stats - would both write to standard output"}));
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));
@@ -186,6 +189,65 @@ TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
                 "");
     EXPECT_THAT(scratch.entries(), ElementsAre("in", "short"));
 }
+
+#ifdef MORV_BINARY
+
+// An OUT that cannot be written ends the command before the first generation,
+// with the error stop and the line it would have given at the end: no
+// statistics before it, no files left, however many generations were asked for.
+TEST_F(StepCommandTest, AnOutThatCannotBeWrittenEndsTheCommandAtOnce) {
+    writeBytes(file("in"), pictureFile({"111"}, 10, 10, rules()));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string words;
+    };
+    const Case cases[] = {
+        {{"--stats", "-", "in", "nowhere/out"},
+         "morv: cannot open 'nowhere/out' for writing: No such file or directory\n"},
+        {{"--stats", "stats.csv", "--record", "run.gif", "in", "in/out"},
+         "morv: cannot open 'in/out' for writing: Not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::vector<std::string> arguments{"step", "--generations", "1000000000000"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto run =
+            morv::testing::runProgram(MORV_BINARY, arguments, "", scratch.path().string());
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_THAT(run.output, ::testing::MatchesRegex("Runtime error 003 at [0-9A-F:]+\\.\n"));
+        EXPECT_EQ(run.errors, c.words);
+        EXPECT_THAT(scratch.entries(), ElementsAre("in"));
+    }
+}
+
+// '-' as IN reads the picture from standard input, as OUT writes it to standard
+// output, its bytes as they are (the rule characters above 127 too).
+TEST_F(StepCommandTest, StandardInputAndOutputStandForInAndOut) {
+    const std::string highRules = std::string("2333") + char(200) + "2333" + char(255);
+    const std::string flat = pictureFile({"111"}, 10, 10, highRules);
+    const std::string upright = pictureFile({"1", "1", "1"}, 11, 9, highRules);
+    writeBytes(file("in"), flat);
+    const std::string dir = scratch.path().string();
+    const auto both =
+        morv::testing::runProgram(MORV_BINARY, {"step", "--generations", "1", "-", "-"}, flat, dir);
+    EXPECT_EQ(both.exitCode, 0) << both.errors;
+    EXPECT_EQ(both.output, upright);
+    const auto fromInput = morv::testing::runProgram(
+        MORV_BINARY, {"step", "--generations", "2", "-", "two"}, flat, dir);
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.errors;
+    EXPECT_EQ(readBytes(file("two")), flat);
+    const auto toOutput = morv::testing::runProgram(
+        MORV_BINARY, {"step", "--generations", "1", "--stats", "stats.csv", "in", "-"}, "", dir);
+    EXPECT_EQ(toOutput.exitCode, 0) << toOutput.errors;
+    EXPECT_EQ(toOutput.output, upright);
+    // A short picture on standard input is refused as a short file is.
+    const auto shortInput = morv::testing::runProgram(
+        MORV_BINARY, {"step", "--generations", "1", "-", "out"}, flat.substr(0, 500), dir);
+    EXPECT_EQ(shortInput.exitCode, 201);
+    EXPECT_THAT(scratch.entries(), ElementsAre("in", "stats.csv", "two"));
+}
+
+#endif  // MORV_BINARY
 
 }  // namespace
 }  // namespace morv::commands

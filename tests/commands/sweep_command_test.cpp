@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,6 +68,26 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// The header and the rows of a table, and its comment lines (the record).
+std::vector<std::string> tableLines(const std::string& text) {
+    std::vector<std::string> result;
+    for (auto& line : lines(text)) {
+        if (!line.starts_with('#')) {
+            result.push_back(std::move(line));
+        }
+    }
+    return result;
+}
+std::vector<std::string> commentLines(const std::string& text) {
+    std::vector<std::string> result;
+    for (auto& line : lines(text)) {
+        if (line.starts_with('#')) {
+            result.push_back(std::move(line));
+        }
+    }
+    return result;
+}
+
 class SweepCommand : public ::testing::Test {
   protected:
     testing::ProgramRun morv(const std::vector<std::string>& arguments) {
@@ -89,9 +110,20 @@ TEST_F(SweepCommand, TheTableIsTheSameWithOneWorkerOrEight) {
     const std::string table = readBytes(file("one.csv"));
     EXPECT_EQ(readBytes(file("eight.csv")), table);
 
-    const auto rows = lines(table);
+    const auto rows = tableLines(table);
     ASSERT_EQ(rows.size(), 97u);
     EXPECT_EQ(rows[0], persistence::sweepHeader());
+    // The record before the header: the version, the sweep's command line in its
+    // normal form (defaults named, the ranges as MINS:MAXES, no --jobs), the runs
+    // and the part.
+    EXPECT_EQ(commentLines(table),
+              (std::vector<std::string>{
+                  "# morv sweep table, version " MORV_VERSION,
+                  "# command: morv sweep --good-survival 2:3-4 --good-birth 3:3 --good-military "
+                  "3-4 --bad-survival 1-2:3 --bad-birth 3:3-4 --bad-military 4 --insurrection "
+                  "both --seeds 3 --first-seed 1 --density 0.3 --goods-share 0.5 --generations 100",
+                  "# runs: 96", "# shard: 1/1"}));
+    EXPECT_TRUE(table.starts_with("# morv sweep table"));
     std::vector<int> outcomes(simulation::OutcomeCount, 0);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const auto row = persistence::parseSweepRow(rows[i]);
@@ -117,27 +149,79 @@ TEST_F(SweepCommand, ThePartsTogetherAreTheWholeSweep) {
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_TRUE(run.errors.starts_with("morv sweep: 32 runs in ")) << run.errors;
         parts.push_back(part);
-        const auto partRows = lines(readBytes(file(part)));
+        const std::string table = readBytes(file(part));
+        EXPECT_EQ(commentLines(table).back(), "# shard: " + std::to_string(k) + "/3");
+        const auto partRows = tableLines(table);
         rows.insert(rows.end(), partRows.begin() + 1, partRows.end());
     }
     const std::string whole = readBytes(file("whole.csv"));
     const auto merge = morv(withArguments({"sweep-merge"}, parts));
     ASSERT_EQ(merge.exitCode, 0) << merge.errors;
+    EXPECT_EQ(merge.errors, "");
     EXPECT_EQ(readBytes(file("merged.csv")), whole);
 
-    // The rule for plain concatenation: one header, rows sorted by run number.
+    // The rule for plain concatenation: the record with the shard 1/1, one
+    // header, rows sorted by run number.
     std::sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
         return std::stoull(a) < std::stoull(b);
     });
-    std::string concatenated = std::string(persistence::sweepHeader()) + "\n";
+    auto record = commentLines(readBytes(file("part2.csv")));
+    record.back() = "# shard: 1/1";
+    std::string concatenated;
+    for (const auto& line : record) {
+        concatenated += line + "\n";
+    }
+    concatenated += std::string(persistence::sweepHeader()) + "\n";
     for (const auto& row : rows) {
         concatenated += row + "\n";
     }
     EXPECT_EQ(concatenated, whole);
 
-    // A part given twice merges to the same table; a merge into one of its inputs works.
-    ASSERT_EQ(morv({"sweep-merge", "part1.csv", "part1.csv", "part2.csv", "part3.csv", "part2.csv"})
-                  .exitCode,
+    // A set of parts that misses a run or holds one twice is refused, naming the
+    // first such run and its part, and writes nothing.
+    ASSERT_EQ(sweep({"--shard", "1/2", "half.csv"}).exitCode, 0);
+    ASSERT_EQ(sweep({"--shard", "2/3", "--generations", "99", "other.csv"}).exitCode, 0);
+    struct Refusal {
+        std::vector<std::string> inputs;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"part1.csv", "part3.csv"}, "run 1 is missing (part 2/3, which no input holds)"},
+        {{"part2.csv", "part3.csv"}, "run 0 is missing (part 1/3, which no input holds)"},
+        {{"part1.csv", "part2.csv", "part3.csv", "part2.csv"},
+         "run 1 is in both part2.csv and part2.csv (part 2/3)"},
+        {{"part1.csv", "whole.csv"},
+         "whole.csv is part 1/1 and part1.csv part 1/3: the parts of one merge split the sweep "
+         "the same way"},
+        {{"part1.csv", "half.csv", "part3.csv"},
+         "half.csv is part 1/2 and part1.csv part 1/3: the parts of one merge split the sweep "
+         "the same way"},
+        {{"part1.csv", "other.csv", "part3.csv"},
+         "other.csv comes from another sweep than part1.csv"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message);
+        const auto refused = morv(withArguments({"sweep-merge", "refused.csv"}, r.inputs));
+        EXPECT_EQ(refused.exitCode, 65);
+        EXPECT_TRUE(refused.errors.starts_with("morv sweep-merge: " + r.message)) << refused.errors;
+        EXPECT_EQ(lines(refused.errors).size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(file("refused.csv")));
+    }
+
+    // --partial joins what is there and says what is missing, in its words and its record.
+    const auto partial = morv({"sweep-merge", "--partial", "some.csv", "part1.csv", "part3.csv"});
+    ASSERT_EQ(partial.exitCode, 0) << partial.errors;
+    EXPECT_EQ(partial.errors, "morv sweep-merge: some.csv holds 64 of 96 runs: 32 missing\n");
+    const std::string some = readBytes(file("some.csv"));
+    EXPECT_EQ(tableLines(some).size(), 65u);
+    EXPECT_EQ(commentLines(some).back(), "# missing: 32 runs");
+    const auto again = morv({"sweep-merge", "again.csv", "some.csv", "part2.csv"});
+    EXPECT_EQ(again.exitCode, 65);
+    EXPECT_NE(again.errors.find("some.csv is a merge that misses 32 runs"), std::string::npos)
+        << again.errors;
+
+    // A merge into one of its inputs works.
+    ASSERT_EQ(morv({"sweep-merge", "part1.csv", "part1.csv", "part2.csv", "part3.csv"}).exitCode,
               0);
     EXPECT_EQ(readBytes(file("part1.csv")), whole);
 }
@@ -187,7 +271,7 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
             arguments = smallSweep(
                 {"--seeds", std::to_string(seeds), "--generations", "120", "--jobs", "2"});
             std::filesystem::remove(file("stopped.csv"));
-            stopped = stopMidway(dir, withArguments(arguments, {"stopped.csv"}), signal, 5);
+            stopped = stopMidway(dir, withArguments(arguments, {"stopped.csv"}), signal, 10);
             if (stopped.exitCode != 0) {
                 break;
             }
@@ -208,9 +292,9 @@ TEST_F(SweepCommand, AStoppedSweepResumesToTheSameTable) {
 
         const auto resumed = morv(withArguments(arguments, {"--resume", "stopped.csv"}));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.errors;
-        EXPECT_NE(
-            resumed.errors.find(std::to_string(partialRows.size() - 1) + " already in the table"),
-            std::string::npos)
+        EXPECT_NE(resumed.errors.find(std::to_string(tableLines(partial).size() - 1) +
+                                      " already in the table"),
+                  std::string::npos)
             << resumed.errors;
         EXPECT_EQ(readBytes(file("stopped.csv")), readBytes(file("whole.csv")));
     }
@@ -226,6 +310,11 @@ TEST_F(SweepCommand, AHalfRowLeftByAHardKillIsRunAgain) {
     EXPECT_NE(resumed.errors.find("dropped the unfinished last line of killed.csv"),
               std::string::npos);
     EXPECT_EQ(readBytes(file("killed.csv")), whole);
+    // A kill while the record was written: it is written again.
+    writeBytes(file("early.csv"), whole.substr(0, 40));
+    const auto early = sweep({"--resume", "early.csv"});
+    ASSERT_EQ(early.exitCode, 0) << early.errors;
+    EXPECT_EQ(readBytes(file("early.csv")), whole);
     // Resuming a complete table runs nothing and changes nothing.
     const auto again = sweep({"--resume", "killed.csv"});
     ASSERT_EQ(again.exitCode, 0);
@@ -251,7 +340,7 @@ std::string startPictureOf(const persistence::RunDescription& d) {
 
 TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
     ASSERT_EQ(sweep({"table.csv"}).exitCode, 0);
-    const auto rows = lines(readBytes(file("table.csv")));
+    const auto rows = tableLines(readBytes(file("table.csv")));
     int reproduced = 0;
     for (std::size_t i = 1; i < rows.size(); i += 7) {
         const auto row = persistence::parseSweepRow(rows[i]);
@@ -297,7 +386,7 @@ TEST_F(SweepCommand, AStartPictureAndARulesFile) {
     const auto run = morv({"sweep", "--start", "start.mor", "--rules-file", "rules.txt",
                            "--insurrection", "on", "out.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const auto rows = lines(readBytes(file("out.csv")));
+    const auto rows = tableLines(readBytes(file("out.csv")));
     ASSERT_EQ(rows.size(), 3u);
     const auto classic = persistence::parseSweepRow(rows[1]);
     const auto none = persistence::parseSweepRow(rows[2]);
@@ -318,13 +407,53 @@ TEST_F(SweepCommand, AStartPictureAndARulesFile) {
     EXPECT_EQ(start.output, "morv step --generations 1 again.mor END.mor\n");
 }
 
+// Several start pictures: every rule set from each of them, the picture
+// changing fastest; the row names its picture and counts its units.
+TEST_F(SweepCommand, EveryRuleSetFromEachStartPicture) {
+    std::string few(10201, '0');
+    few[5050] = '1';
+    std::string more = few;
+    for (const int k : {100, 200, 300}) {
+        more[static_cast<std::size_t>(k)] = '2';
+    }
+    more[400] = '3';
+    writeBytes(file("few.mor"), few + "2333923339");
+    writeBytes(file("more, a.mor"), more + "2333923339");
+    writeBytes(file("rules.txt"), "2 3 3 3 9 2 3 3 3 9\n0 0 9 9 9 0 0 9 9 9\n");
+    const auto run = morv({"sweep", "--start", "few.mor", "--start", "more, a.mor", "--rules-file",
+                           "rules.txt", "--insurrection", "on", "out.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string table = readBytes(file("out.csv"));
+    EXPECT_EQ(commentLines(table)[1],
+              "# command: morv sweep --rules-file rules.txt --insurrection on --start few.mor "
+              "--start 'more, a.mor' --generations 1000");
+    EXPECT_EQ(commentLines(table)[2], "# runs: 4");
+    const auto rows = tableLines(table);
+    ASSERT_EQ(rows.size(), 5u);
+    const char* const names[] = {"few.mor", "more, a.mor", "few.mor", "more, a.mor"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto row = persistence::parseSweepRow(rows[i + 1]);
+        ASSERT_TRUE(row.has_value()) << rows[i + 1];
+        EXPECT_EQ(row->description.startFile, names[i]);
+        EXPECT_EQ(row->description.rules[0], i < 2 ? 2 : 0);
+        EXPECT_EQ(row->fate.start, i % 2 == 0 ? (simulation::Population{1, 0, 0, 0})
+                                              : (simulation::Population{1, 3, 1, 0}));
+    }
+    const auto again = morv({"sweep", "--start", "few.mor", "--start", "few.mor", "again.csv"});
+    EXPECT_EQ(again.exitCode, 64);
+    EXPECT_NE(again.errors.find("--start names few.mor twice"), std::string::npos);
+}
+
 TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
     writeBytes(file("other.csv"), "a,b,c\n1,2,3\n");
     ASSERT_EQ(sweep({"--seeds", "1", "--shard", "1/2", "--generations", "10", "mine.csv"}).exitCode,
               0);
     const std::string mine = readBytes(file("mine.csv"));
     const auto mineRows = lines(mine);
-    writeBytes(file("twice.csv"), mine + mineRows[1] + "\n");
+    writeBytes(file("twice.csv"), mine + tableLines(mine)[1] + "\n");
+    std::string older = mine;
+    older.replace(older.find(MORV_VERSION), std::string_view(MORV_VERSION).size(), "0.0.1");
+    writeBytes(file("older.csv"), older);
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
@@ -338,15 +467,19 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
         // The same table resumed as another sweep: other generations, another part.
         {smallSweep(
              {"--seeds", "1", "--shard", "1/2", "--generations", "11", "--resume", "mine.csv"}),
-         65, "mine.csv line 2 belongs to another sweep"},
+         65, "mine.csv belongs to another sweep or part: its record says"},
         {smallSweep(
              {"--seeds", "1", "--shard", "2/2", "--generations", "10", "--resume", "mine.csv"}),
-         65, "mine.csv line 2 belongs to another sweep"},
+         65, "mine.csv belongs to another sweep or part"},
         {smallSweep(
              {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "twice.csv"}),
          65,
          "twice.csv line " + std::to_string(mineRows.size() + 1) + " holds run 0 a second time"},
         {smallSweep({"--seeds", "1", "mine.csv"}), 64, "mine.csv already exists: add --resume"},
+        // Made by another version: its rows may not be this one's.
+        {smallSweep(
+             {"--seeds", "1", "--shard", "1/2", "--generations", "10", "--resume", "older.csv"}),
+         65, "older.csv belongs to another sweep or part: its record says"},
         {{"sweep", "missing/new.csv"}, 1, "cannot write the table missing/new.csv: No such file"},
         {{"sweep-merge", "new.csv", "other.csv"}, 65, "other.csv is not a sweep table"},
         {{"sweep-merge", "new.csv"}, 64, "usage: morv sweep-merge"},
@@ -381,14 +514,15 @@ TEST_F(SweepCommand, BadInputIsRefusedBeforeAnyWork) {
 TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     ASSERT_EQ(sweep({"--seeds", "1", "--generations", "20", "a.csv"}).exitCode, 0);
     auto rows = lines(readBytes(file("a.csv")));
+    ASSERT_EQ(rows[4], persistence::sweepHeader());
     auto changed = rows;
-    changed[3].replace(changed[3].rfind(','), std::string::npos, ",12345");
+    changed[7].replace(changed[7].rfind(','), std::string::npos, ",12345");
     std::string text;
     for (const auto& row : changed) {
         text += row + "\n";
     }
     writeBytes(file("b.csv"), text);
-    std::swap(changed[2], changed[3]);
+    std::swap(changed[6], changed[7]);
     text.clear();
     for (const auto& row : changed) {
         text += row + "\n";
@@ -396,16 +530,26 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     writeBytes(file("c.csv"), text);
     const auto disagree = morv({"sweep-merge", "out.csv", "a.csv", "b.csv"});
     EXPECT_EQ(disagree.exitCode, 65);
-    EXPECT_NE(disagree.errors.find("run 2 differs between a.csv and b.csv"), std::string::npos)
-        << disagree.errors;
+    EXPECT_EQ(disagree.errors, "morv sweep-merge: run 0 is in both a.csv and b.csv (part 1/1)\n");
     const auto disordered = morv({"sweep-merge", "out.csv", "c.csv"});
     EXPECT_EQ(disordered.exitCode, 65);
-    EXPECT_NE(disordered.errors.find("c.csv line 4 is out of run order"), std::string::npos)
+    EXPECT_NE(disordered.errors.find("c.csv line 8 is out of run order"), std::string::npos)
         << disordered.errors;
     writeBytes(file("d.csv"), readBytes(file("a.csv")) + "40,on,2");
     const auto unfinished = morv({"sweep-merge", "out.csv", "d.csv"});
     EXPECT_EQ(unfinished.exitCode, 65);
     EXPECT_NE(unfinished.errors.find("is an unfinished row"), std::string::npos);
+    // A table without its record cannot say which sweep it is part of.
+    std::string bare;
+    for (const auto& line : tableLines(readBytes(file("a.csv")))) {
+        bare += line + "\n";
+    }
+    writeBytes(file("e.csv"), bare);
+    const auto unrecorded = morv({"sweep-merge", "out.csv", "e.csv"});
+    EXPECT_EQ(unrecorded.exitCode, 65);
+    EXPECT_NE(unrecorded.errors.find("e.csv does not say which sweep it comes from"),
+              std::string::npos)
+        << unrecorded.errors;
     EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
 }
 
@@ -432,6 +576,82 @@ TEST_F(SweepCommand, AMapOfTheTable) {
     EXPECT_EQ(word(16), 960);
     EXPECT_EQ(word(20), 720);
     EXPECT_NE(readBytes(file("map.SVG")).find("<svg"), std::string::npos);
+}
+
+// --exact: every field holds exactly the units asked for, the rows say so, and
+// sweep-start gives the same field back.
+TEST_F(SweepCommand, ExactStartsHoldTheNumbersAskedFor) {
+    const auto run = sweep({"--exact", "--density", "0.2", "--goods-share", "0.6", "exact.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string table = readBytes(file("exact.csv"));
+    EXPECT_NE(commentLines(table)[1].find("--goods-share 0.6 --exact --generations 100"),
+              std::string::npos)
+        << commentLines(table)[1];
+    const auto rows = tableLines(table);
+    ASSERT_EQ(rows.size(), 97u);
+    std::set<std::uint64_t> seeds;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto row = persistence::parseSweepRow(rows[i]);
+        ASSERT_TRUE(row.has_value()) << rows[i];
+        EXPECT_TRUE(row->description.exactCounts);
+        EXPECT_NE(rows[i].find(",exact,"), std::string::npos);
+        EXPECT_EQ(row->fate.start, (simulation::Population{1224, 816, 0, 0})) << rows[i];
+        seeds.insert(row->description.seed);
+    }
+    EXPECT_EQ(seeds.size(), 3u);
+    const auto start = morv({"sweep-start", "exact.csv", "5", "start.mor"});
+    ASSERT_EQ(start.exitCode, 0) << start.errors;
+    simulation::Picture expected{};
+    simulation::fillExactField(expected, 0.2, 3, 0.6);  // run 5: the third seed
+    const std::string bytes = readBytes(file("start.mor"));
+    ASSERT_EQ(bytes.size(), 10211u);
+    for (int k = 0; k < 10201; ++k) {
+        ASSERT_EQ(bytes[static_cast<std::size_t>(k)], expected(k / 101, k % 101)) << k;
+    }
+    const auto excluded = morv({"sweep", "--exact", "--start", "start.mor", "x.csv"});
+    EXPECT_EQ(excluded.exitCode, 64);
+    EXPECT_NE(excluded.errors.find("--start excludes"), std::string::npos) << excluded.errors;
+}
+
+// The share of one outcome and the mean of a column, in panels side by side.
+TEST_F(SweepCommand, AMapOfAShareOrAMeanInPanels) {
+    ASSERT_EQ(sweep({"--generations", "40", "table.csv"}).exitCode, 0);
+    const auto share =
+        morv({"sweep-map", "table.csv", "share.png", "--x", "good_survival_max", "--y",
+              "bad_survival_min", "--value", "share:goods-only", "--facet", "insurrection"});
+    EXPECT_EQ(share.exitCode, 0) << share.errors;
+    const std::string png = readBytes(file("share.png"));
+    ASSERT_GE(png.size(), 24u);
+    const auto word = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), 1640) << "two panels side by side";
+    const auto mean = morv({"sweep-map", "table.csv", "mean.svg", "--x", "good_survival_max", "--y",
+                            "bad_survival_min", "--value", "mean:final_goods"});
+    EXPECT_EQ(mean.exitCode, 0) << mean.errors;
+    struct Wrong {
+        std::vector<std::string> more;
+        int exitCode;
+        std::string message;
+    };
+    const Wrong wrong[] = {
+        {{"--value", "share:won"}, 64, "--value share:OUTCOME needs an outcome"},
+        {{"--value", "mean:outcome"}, 64, "--value mean:COLUMN needs a numeric column"},
+        {{"--facet", "colour"}, 64, "--facet needs a column of the table"},
+        {{"--facet", "run"}, 65, "table.csv line 10: --facet run has more than 4 values"},
+    };
+    for (const Wrong& w : wrong) {
+        SCOPED_TRACE(w.message);
+        const auto run = morv(withArguments({"sweep-map", "table.csv", "no.png", "--x",
+                                             "good_survival_max", "--y", "bad_survival_min"},
+                                            w.more));
+        EXPECT_EQ(run.exitCode, w.exitCode);
+        EXPECT_NE(run.errors.find(w.message), std::string::npos) << run.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("no.png")));
 }
 
 TEST_F(SweepCommand, HelpListsTheOptions) {

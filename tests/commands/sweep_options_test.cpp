@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_fixtures.hpp"
@@ -59,6 +60,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedRange,
                          ::testing::Values("", ":", "1-", "-1", "+1", "a", "1-3:", ":2", "1:2:3",
                                            "1--3", "1-3-5", "3-1", "1,", ",1", "208", "0-300",
                                            "5:3", "4-6:1-3", "1 - 3", "99999999999"));
+
+// The record's normal form: the same values give the same text, in their order.
+TEST(RuleRanges, NormalFormsWriteAscendingRunsAsRanges) {
+    const std::pair<std::string_view, std::string_view> lists[] = {
+        {"1,2,3,5", "1-3,5"}, {"3,1", "3,1"},         {"1-2", "1-2"},
+        {"7", "7"},           {"0,5-6,2", "0,5-6,2"}, {"4,5,6,7,9,10", "4-7,9-10"},
+        {"2,1,2,3", "2,1,3"}};
+    for (const auto& [text, normal] : lists) {
+        EXPECT_EQ(normalRuleValues(values(text)), normal) << text;
+    }
+    EXPECT_EQ(normalRuleIntervals("2-4"), "2-4:2-4");
+    EXPECT_EQ(normalRuleIntervals("1,2,3:2-4"), "1-3:2-4");
+    EXPECT_EQ(normalRuleIntervals("3:3"), "3:3");
+}
 
 TEST(RulesFile, TenNumbersALineCommentsAndBlankLines) {
     const auto parsed = parseRulesFile(
@@ -215,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{{"o.csv", "--seeds"}, 64, "--seeds needs a value"},
         ProblemCase{{"--start", "DIR/short.mor", "--seeds", "2", "o.csv"},
                     64,
-                    "--start excludes --seeds, --first-seed, --density and --goods-share"},
+                    "--start excludes --seeds, --first-seed, --density, --goods-share and --exact"},
         ProblemCase{{"--rules-file", "DIR/rules.txt", "--good-birth", "3", "o.csv"},
                     64,
                     "--rules-file excludes the rule ranges"},

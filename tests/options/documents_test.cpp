@@ -51,7 +51,8 @@ TEST(Manual, OptionsInBoldTheirValuesMarkedAndTheirDefaults) {
 TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string page =
         "# SYNOPSIS\n\n%%SYNOPSIS%%\n\n# OPTIONS\n\n%%OPTIONS%%\n\n# SUBCOMMANDS\n\n"
-        "%%OPTIONS step%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
+        "%%OPTIONS step%%\n%%OPTIONS chart%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-merge%%\n"
+        "%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     std::string problem;
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
@@ -65,11 +66,12 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     EXPECT_NE(filled.find("\n\t*--fix* _RULE_=_VALUE_\n"), std::string::npos);
 
     const std::string withoutSweep =
-        "%%SYNOPSIS%%\n%%OPTIONS%%\n%%OPTIONS step%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
+        "%%SYNOPSIS%%\n%%OPTIONS%%\n%%OPTIONS step%%\n%%OPTIONS chart%%\n"
+        "%%OPTIONS sweep-merge%%\n%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
     EXPECT_EQ(filledManual(withoutSweep, problem), "");
     EXPECT_EQ(problem, "the page has no %%OPTIONS sweep%%");
-    EXPECT_EQ(filledManual(page + "%%OPTIONS chart%%\n", problem), "");
-    EXPECT_EQ(problem, "the marker %%OPTIONS chart%% names no command with options");
+    EXPECT_EQ(filledManual(page + "%%OPTIONS sweep-start%%\n", problem), "");
+    EXPECT_EQ(problem, "the marker %%OPTIONS sweep-start%% names no command with options");
 }
 
 TEST(Completion, EveryCommandsOptionsAndValues) {
@@ -77,7 +79,9 @@ TEST(Completion, EveryCommandsOptionsAndValues) {
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
                               "sweep-map lab\"\n"),
               std::string::npos);
-    EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"-h --help\"\n"), std::string::npos);
+    EXPECT_NE(completion.find("\n_morv_sweep_start_options=\"-h --help\"\n"), std::string::npos);
+    EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"--partial -h --help\"\n"),
+              std::string::npos);
     EXPECT_NE(completion.find("\n        \"step --stats\") _morv_files \"$cur\" csv ;;\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n        \"sweep --insurrection\") COMPREPLY=($(compgen -W \"on "

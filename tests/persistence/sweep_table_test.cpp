@@ -24,6 +24,8 @@ SweepRow sampleRow() {
     row.fate.lastGeneration = 147;
     row.fate.final = {10, 20, 3, 4};
     row.fate.peak = {1000, 2000, 300, 10201};
+    row.fate.start = {999, 1001, 0, 0};
+    row.fate.goodsLastPresent = 146;
     return row;
 }
 
@@ -33,10 +35,63 @@ TEST(SweepTable, ARowReadsBackAsItself) {
     EXPECT_EQ(line,
               "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
               "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
-              "10201\n");
+              "10201,999,1001,0,0,146,\n");
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
+}
+
+// No period and no side died out: empty columns, read back as none; an
+// exact start is named as such.
+TEST(SweepTable, EmptyColumnsStandForNone) {
+    SweepRow row = sampleRow();
+    row.description.exactCounts = true;
+    row.fate.outcome = simulation::Outcome::BothAtWar;
+    row.fate.period = 0;
+    row.fate.goodsLastPresent.reset();
+    row.fate.badsLastPresent.reset();
+    const std::string line = formatSweepRow(row);
+    EXPECT_NE(line.find(",exact,18446744073709551615,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",both-at-war,,117,147,"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(",999,1001,0,0,,\n")) << line;
+    const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, row);
+}
+
+TEST(SweepTable, TheRecordReadsBackLineByLine) {
+    for (const std::uint64_t missing : {0u, 12u}) {
+        SweepRecord record;
+        record.version = "1.2.3";
+        record.command = "morv sweep --seeds 8 --start 'a b.mor'";
+        record.runs = 147456;
+        record.shard = {3, 64};
+        record.missing = missing;
+        const std::string text = formatSweepRecord(record);
+        EXPECT_TRUE(
+            text.starts_with("# morv sweep table, version 1.2.3\n# command: morv sweep "
+                             "--seeds 8 --start 'a b.mor'\n# runs: 147456\n"
+                             "# shard: 3/64\n"))
+            << text;
+        SweepRecord back;
+        std::size_t lines = 0;
+        for (std::size_t from = 0; from < text.size(); ++lines) {
+            const std::size_t end = text.find('\n', from);
+            const std::string_view line = std::string_view(text).substr(from, end - from);
+            EXPECT_TRUE(commentLine(line));
+            EXPECT_TRUE(readSweepRecordLine(line, back)) << line;
+            from = end + 1;
+        }
+        EXPECT_EQ(lines, missing > 0 ? 5u : 4u);
+        EXPECT_EQ(back, record);
+        EXPECT_TRUE(back.sameSweep(record));
+    }
+    SweepRecord any;
+    for (const std::string_view other :
+         {"# a note of the user's", "# shard: 0/4", "# shard: 5/4", "# shard: 1", "# runs: x",
+          "# missing: 0 runs", "# command: "}) {
+        EXPECT_FALSE(readSweepRecordLine(other, any)) << other;
+    }
 }
 
 TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
@@ -58,7 +113,11 @@ TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
 
 TEST(SweepTable, TheHeaderNamesEveryColumn) {
     const std::string header(sweepHeader());
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 28);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 34);
+    // Today's columns keep their names and places; the new ones follow.
+    EXPECT_NE(header.find(",peak_military_bads,start_goods,start_bads,start_military_goods,"
+                          "start_military_bads,goods_last_present,bads_last_present"),
+              std::string::npos);
     EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
@@ -70,7 +129,7 @@ TEST_P(NotARow, IsRefused) {
 }
 
 const std::string Good =
-    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,0,5,5,0,0,0,0,9,9,0,0";
+    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4";
 
 std::string replaced(std::size_t column, const std::string& value) {
     std::vector<std::string> fields;
@@ -92,15 +151,15 @@ std::string replaced(std::size_t column, const std::string& value) {
     return line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, NotARow,
-                         ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2),
-                                           replaced(0, "-7"), replaced(0, "7x"), replaced(1, "yes"),
-                                           replaced(2, "two"), replaced(2, "40000"),
-                                           replaced(12, "file.mor"), replaced(13, "x"),
-                                           replaced(14, ""), replaced(16, "1e3"),
-                                           replaced(17, "war"), replaced(18, ""), replaced(21, "-"),
-                                           replaced(28, "1.5"), replaced(12, "\"open"),
-                                           replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NotARow,
+    ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2), replaced(0, "-7"),
+                      replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
+                      replaced(2, "40000"), replaced(12, "file.mor"), replaced(13, "x"),
+                      replaced(14, ""), replaced(16, "1e3"), replaced(17, "war"), replaced(18, "0"),
+                      replaced(21, "-"), replaced(29, ""), replaced(33, "x"), replaced(34, "-1"),
+                      replaced(32, "1.5"), replaced(28, "1.5"), replaced(12, "\"open"),
+                      replaced(12, "\"a\"b"), replaced(12, "a\"b")));
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
     // The cases above differ from it in one column only.

@@ -3,7 +3,17 @@
 import os
 import subprocess
 
+import numpy as np
 import pytest
+
+
+def same_column(a, b):
+    """Two columns of a sweep table equal, the empty cells (NaN) included."""
+    if a.dtype != b.dtype:
+        return False
+    if a.dtype.kind == "f":
+        return np.array_equal(a, b, equal_nan=True)
+    return np.array_equal(a, b)
 
 
 @pytest.fixture(scope="session")

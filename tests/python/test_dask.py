@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import morv
+from conftest import same_column
 
 distributed = pytest.importorskip("distributed")
 
@@ -46,8 +47,7 @@ def test_a_sweep_on_the_cluster_equals_the_local_sweep(client, options):
     assert {task["worker"] for task in chunks} == set(client.scheduler_info()["workers"])
     assert tuple(remote) == morv.SWEEP_COLUMNS
     for name in morv.SWEEP_COLUMNS:
-        assert remote[name].dtype == local[name].dtype, name
-        assert np.array_equal(remote[name], local[name]), name
+        assert same_column(remote[name], local[name]), name
 
 
 def test_a_frame_from_the_cluster(client, tmp_path):

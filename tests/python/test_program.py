@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import morv
+from conftest import same_column
 
 LIVELY = (1, 4, 2, 3, 4, 1, 4, 2, 3, 4)
 # A row of rule numbers, the insurrection switch and a field for each picture tried.
@@ -75,16 +76,29 @@ def test_a_seed_gives_the_field_of_the_sweep(tmp_path, run_morv, density, share,
 
 
 def table_rows(text):
-    return list(csv.reader(io.StringIO(text)))
+    # The table's record (comment lines) and then its header and rows.
+    return list(csv.reader(io.StringIO("".join(
+        line for line in text.splitlines(keepends=True) if not line.startswith("#")))))
 
 
-def as_text(value):
-    # The table's own spelling of a value.
+def as_text(column, value):
+    # The table's own spelling of a value: an empty cell for NaN or None, whole
+    # numbers without a fraction outside the two fractions' columns.
+    if hasattr(value, "item"):
+        value = value.item()
     if value is None or (isinstance(value, float) and math.isnan(value)):
         return ""
-    if isinstance(value, (float, np.floating)):
-        return repr(float(value))
+    if isinstance(value, float):
+        if column not in ("density", "goods_share"):
+            assert value.is_integer(), (column, value)
+            return str(int(value))
+        return repr(value)
     return str(value)
+
+
+def rows_of(table):
+    n = len(table["run"])
+    return [[as_text(c, table[c][i]) for c in morv.SWEEP_COLUMNS] for i in range(n)]
 
 
 SWEEPS = [
@@ -92,6 +106,10 @@ SWEEPS = [
                   "--seeds", "3", "--generations", "300"],
          kwargs=dict(good_survival="2:3-4", bad_birth=3, good_military=[3, 5], seeds=3,
                      generations=300)),
+    dict(options=["--exact", "--density", "0.2", "--goods-share", "0.7", "--good-birth", "2-3:3",
+                  "--seeds", "2", "--generations", "100"],
+         kwargs=dict(exact=True, density=0.2, goods_share=0.7, good_birth="2-3:3", seeds=2,
+                     generations=100)),
     dict(options=["--insurrection", "off", "--first-seed", "18446744073709551614", "--seeds", "2",
                   "--density", "0.45", "--goods-share", "0.25", "--good-birth", "2-3:3",
                   "--bad-survival", "1:2-4", "--generations", "150", "--shard", "2/3"],
@@ -110,25 +128,23 @@ def test_sweep_has_the_rows_of_morv_sweep(tmp_path, run_morv, sweep, jobs):
     assert tuple(expected[0]) == morv.SWEEP_COLUMNS == tuple(table)
     n = len(table["run"])
     assert n == len(expected) - 1 > 10
-    mine = [[as_text(table[c][i].item() if hasattr(table[c][i], "item") else table[c][i])
-             for c in morv.SWEEP_COLUMNS] for i in range(n)]
-    assert mine == expected[1:]
+    assert rows_of(table) == expected[1:]
 
 
-def test_sweep_from_a_picture_and_listed_rules(tmp_path, run_morv):
-    start = morv.random_world(0.4, seed=9)
-    start.save(tmp_path / "start.mor")
+def test_sweep_from_pictures_and_listed_rules(tmp_path, run_morv):
+    for seed in (9, 10):
+        morv.random_world(0.4, seed=seed).save(tmp_path / f"start{seed}.mor")
     (tmp_path / "rules.txt").write_text("1 4 2 3 4 1 4 2 3 4\n2 3 3 3 4 2 3 3 3 4\n")
-    run_morv("sweep", "--rules-file", "rules.txt", "--start", "start.mor", "--generations", "200",
-             "table.csv")
+    run_morv("sweep", "--rules-file", "rules.txt", "--start", "start9.mor", "--start",
+             "start10.mor", "--generations", "200", "table.csv")
     expected = table_rows((tmp_path / "table.csv").read_text())
     os.chdir(tmp_path)
     for kwargs in (dict(rules_file="rules.txt"), dict(rules=[LIVELY, morv.CLASSIC_RULES])):
-        frame = morv.sweep(start="start.mor", generations=200, as_frame=True, **kwargs)
+        frame = morv.sweep(start=["start9.mor", "start10.mor"], generations=200, as_frame=True,
+                           **kwargs)
         assert list(frame.columns) == expected[0]
-        assert len(frame) == len(expected) - 1 == 4
-        for i, row in enumerate(expected[1:]):
-            assert [as_text(v) for v in frame.iloc[i].tolist()] == row
+        assert len(frame) == len(expected) - 1 == 8
+        assert rows_of({c: frame[c].to_numpy() for c in frame.columns}) == expected[1:]
 
 
 def test_fate_is_the_sweeps_fate():
@@ -140,11 +156,16 @@ def test_fate_is_the_sweeps_fate():
         f = morv.fate(w, 400)
         assert w.generation == 0, "fate leaves the world as it is"
         assert f["outcome"] == table["outcome"][i]
-        for name in ("period", "outcome_generation", "last_generation"):
+        assert f["period"] == np.nan_to_num(table["period"][i])
+        for name in ("outcome_generation", "last_generation"):
             assert f[name] == table[name][i]
+        for name in ("goods_last_present", "bads_last_present"):
+            assert (f[name] is None) == bool(np.isnan(table[name][i]))
+            assert f[name] is None or f[name] == table[name][i]
         for kind in ("goods", "bads", "military_goods", "military_bads"):
             assert f["final"][kind] == table["final_" + kind][i]
             assert f["peak"][kind] == table["peak_" + kind][i]
+            assert f["start"][kind] == table["start_" + kind][i]
 
 
 def test_sweep_takes_numpy_values():
@@ -152,4 +173,4 @@ def test_sweep_takes_numpy_values():
     numpy = morv.sweep(good_military=np.array([3, 5]), bad_birth=np.int16(3), seeds=np.int64(2),
                        generations=np.uint32(20))
     for name in morv.SWEEP_COLUMNS:
-        assert np.array_equal(plain[name], numpy[name]), name
+        assert same_column(plain[name], numpy[name]), name

@@ -162,3 +162,76 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace morv::simulation
+
+namespace morv::simulation {
+namespace {
+
+// Worked out from the documented draw (a cell's k is the top 64 bits of the
+// output times the cells left): a change to the rule or the order shows here.
+TEST(FillExactField, MatchesTheDocumentedDrawExactly) {
+    Picture p;
+    fillExactField(p, 0.3, 42);
+    EXPECT_EQ(column(p, 0, 0, 20), "02201020002000021010");
+    EXPECT_EQ(column(p, 100, 81, 20), "11101000021122000110");
+    fillExactField(p, 0.6, 7, 0.25);
+    EXPECT_EQ(column(p, 50, 0, 20), "00020020012220020020");
+}
+
+struct ExactCase {
+    double density;
+    double goodShare;
+    int goods;
+    int bads;
+};
+
+class FillExactFieldCounts : public ::testing::TestWithParam<ExactCase> {};
+
+// Exactly the numbers asked for, whatever the seed, spread over the whole field
+// rather than bunched where the draw starts or ends.
+TEST_P(FillExactFieldCounts, HoldsExactlyTheUnitsAskedFor) {
+    const ExactCase& e = GetParam();
+    EXPECT_EQ(exactCounts(e.density, e.goodShare).goods, e.goods);
+    EXPECT_EQ(exactCounts(e.density, e.goodShare).bads, e.bads);
+    for (const std::uint64_t seed : {1u, 2u, 99u, 123456789u}) {
+        Picture p;
+        p.cells.fill(MilitaryBad);
+        fillExactField(p, e.density, seed, e.goodShare);
+        const Counts c = countField(p);
+        EXPECT_EQ(c.goods, e.goods) << "seed " << seed;
+        EXPECT_EQ(c.bads, e.bads) << "seed " << seed;
+        EXPECT_EQ(c.other, 0);
+        int firstHalf = 0;
+        for (int x = 0; x < 50; ++x) {
+            for (int y = 0; y <= FieldMax; ++y) {
+                firstHalf += p(x, y) != Empty;
+            }
+        }
+        const double expected = (e.goods + e.bads) * 50.0 / 101.0;
+        EXPECT_NEAR(firstHalf, expected, 5 * std::sqrt(expected) + 1) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FillExactFieldCounts,
+    ::testing::Values(ExactCase{0.3, 0.5, 1530, 1530}, ExactCase{0.0, 0.5, 0, 0},
+                      ExactCase{1.0, 0.5, 5101, 5100}, ExactCase{1.0, 1.0, 10201, 0},
+                      ExactCase{0.05, 0.6, 306, 204}, ExactCase{0.6, 0.25, 1530, 4591},
+                      // Out of range and NaN are taken into 0..1.
+                      ExactCase{2.0, -1.0, 0, 10201}, ExactCase{std::nan(""), 0.5, 0, 0}));
+
+TEST(FillExactField, OtherSeedsOtherArrangements) {
+    Picture a;
+    Picture b;
+    fillExactField(a, 0.3, 5);
+    fillExactField(b, 0.3, 6);
+    int differing = 0;
+    for (int x = 0; x <= FieldMax; ++x) {
+        for (int y = 0; y <= FieldMax; ++y) {
+            differing += a(x, y) != b(x, y);
+        }
+    }
+    EXPECT_GT(differing, 3000);
+}
+
+}  // namespace
+}  // namespace morv::simulation

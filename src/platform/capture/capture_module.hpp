@@ -8,6 +8,7 @@
 
 #include "platform/capture/animation.hpp"
 #include "platform/capture/outcome_map.hpp"
+#include "platform/capture/population_chart.hpp"
 #include "platform/capture/stats_file.hpp"
 
 namespace morv::platform::capture {
@@ -17,7 +18,8 @@ namespace morv::platform::capture {
 struct CaptureModule {
     std::unique_ptr<AnimationEncoder> (*makeGifEncoder)(int width, int height, OutputFile& out);
     std::unique_ptr<AnimationEncoder> (*makeWebpEncoder)(int width, int height, OutputFile& out);
-    bool (*drawPopulationChart)(const StatsTable& table, const std::string& path, std::string& why);
+    bool (*drawPopulationChart)(const StatsTable& table, const ChartView& view,
+                                const std::string& path, std::string& why);
     bool (*drawOutcomeMap)(const OutcomeMap& map, const std::string& path, std::string& why);
     void (*releasePlotResources)();
 };

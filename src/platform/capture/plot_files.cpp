@@ -1,5 +1,6 @@
 // The plots as the commands ask for them: the data read and checked here, the drawing done
 // by the capture module.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,7 +14,7 @@
 namespace morv::platform::capture {
 
 ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& chartPath,
-                            std::string& message) {
+                            const ChartView& view, std::string& message) {
     if (!plotFormatFor(chartPath)) {
         message = "a chart is written as .png or .svg: " + chartPath;
         return ChartOutcome::CannotWrite;
@@ -32,10 +33,22 @@ ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& cha
         message = statsPath + " line " + std::to_string(problem->line) + ": " + problem->message;
         return ChartOutcome::BadData;
     }
+    const StatsTable& table = std::get<StatsTable>(parsed);
+    if (view.from || view.to) {
+        const bool any = std::any_of(table.rows.begin(), table.rows.end(), [&view](const auto& r) {
+            return (!view.from || r.generation >= *view.from) &&
+                   (!view.to || r.generation <= *view.to);
+        });
+        if (!any) {
+            message = statsPath + " has no generation from " +
+                      (view.from ? std::to_string(*view.from) : std::string("the first")) + " to " +
+                      (view.to ? std::to_string(*view.to) : std::string("the last"));
+            return ChartOutcome::BadData;
+        }
+    }
     std::string why;
     const CaptureModule* plots = captureModule(why);
-    const bool drawn = plots != nullptr &&
-                       plots->drawPopulationChart(std::get<StatsTable>(parsed), chartPath, why);
+    const bool drawn = plots != nullptr && plots->drawPopulationChart(table, view, chartPath, why);
     if (plots != nullptr) {
         plots->releasePlotResources();
     }

@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "platform/capture/plot_surface.hpp"
 #include "platform/pc/screen.hpp"
@@ -24,20 +27,25 @@ Colour pcColour(int number) {
 }
 
 struct Series {
-    const char* name;
+    std::string_view name;  // the column's name in the header
+    std::string_view label;
     std::int64_t GenerationStats::*field;
-    int colour;     // the cell's own colour on the PC screen
+    int colour;     // the PC colour: a cell's own for the populations
     bool outlined;  // drawn over a light line, to stand out on the dark field
 };
 
 // In the colours of the cells: goods green, military goods white, bads red,
-// military bads black.
-constexpr std::array<Series, 4> AllSeries{{
-    {"goods", &GenerationStats::goods, 2, false},
-    {"military goods", &GenerationStats::militaryGoods, 15, false},
-    {"bads", &GenerationStats::bads, 4, false},
-    {"military bads", &GenerationStats::militaryBads, 0, true},
+// military bads black; the steps' numbers in light colours apart from them.
+constexpr std::array<Series, 7> AllSeries{{
+    {"goods", "goods", &GenerationStats::goods, 2, false},
+    {"military_goods", "military goods", &GenerationStats::militaryGoods, 15, false},
+    {"bads", "bads", &GenerationStats::bads, 4, false},
+    {"military_bads", "military bads", &GenerationStats::militaryBads, 0, true},
+    {"battle_sites", "battle sites", &GenerationStats::battleSites, 14, false},
+    {"strength_bonus", "strength bonus", &GenerationStats::strengthBonus, 11, false},
+    {"cells_changed", "cells changed", &GenerationStats::cellsChanged, 13, false},
 }};
+constexpr std::size_t PopulationSeries = 4;
 
 constexpr double Left = 84;
 constexpr double Right = ChartWidth - 200;
@@ -57,7 +65,15 @@ std::string number(double value) {
 
 struct Scale {
     double low, high, from, to;
-    double operator()(double v) const { return from + (v - low) / (high - low) * (to - from); }
+    bool logarithmic = false;
+    double operator()(double v) const {
+        if (logarithmic) {
+            const double at = std::log10(std::max(v, 1.0));
+            return from +
+                   (at - std::log10(low)) / (std::log10(high) - std::log10(low)) * (to - from);
+        }
+        return from + (v - low) / (high - low) * (to - from);
+    }
 };
 
 void strokeLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -66,13 +82,27 @@ void strokeLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
     cairo_stroke(cr);
 }
 
-void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
+// The count axis' values: round steps, or each power of ten on a logarithmic axis.
+std::vector<double> countTicks(const Scale& y) {
+    std::vector<double> values;
+    if (y.logarithmic) {
+        for (double v = y.low; v <= y.high * 1.0000001; v *= 10) {
+            values.push_back(v);
+        }
+        return values;
+    }
+    const Ticks ticks = niceTicks(y.low, y.high, 6);
+    for (int i = 0; i < ticks.count; ++i) {
+        values.push_back(ticks.first + i * ticks.step);
+    }
+    return values;
+}
+
+void drawAxes(cairo_t* cr, const Scale& x, const Scale& y, std::string_view countName) {
     const Ticks xTicks = niceTicks(x.low, x.high, 8);
-    const Ticks yTicks = niceTicks(y.low, y.high, 6);
     setPlotFont(cr, 13);
     cairo_set_line_width(cr, 1);
-    for (int i = 0; i < yTicks.count; ++i) {
-        const double value = yTicks.first + i * yTicks.step;
+    for (const double value : countTicks(y)) {
         const double py = std::round(y(value)) + 0.5;
         cairo_set_source_rgb(cr, 0.25, 0.25, 0.85);
         strokeLine(cr, Left, py, Right, py);
@@ -97,21 +127,20 @@ void drawAxes(cairo_t* cr, const Scale& x, const Scale& y) {
     cairo_save(cr);
     cairo_translate(cr, 22, (Top + Bottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    placeText(cr, "units", 0, 0, 0.5, 0.5);
+    placeText(cr, std::string(countName), 0, 0, 0.5, 0.5);
     cairo_restore(cr);
 }
 
-void drawSeries(cairo_t* cr, const StatsTable& table, const Series& series, const Scale& x,
-                const Scale& y) {
+void drawSeries(cairo_t* cr, const std::vector<LinePoint>& points, const Series& series,
+                const Scale& x, const Scale& y) {
     cairo_save(cr);
     cairo_rectangle(cr, Left, Top, Right - Left, Bottom - Top);
     cairo_clip(cr);
     cairo_new_path(cr);
-    for (const GenerationStats& row : table.rows) {
-        cairo_line_to(cr, x(static_cast<double>(row.generation)),
-                      y(static_cast<double>(row.*series.field)));
+    for (const LinePoint& p : points) {
+        cairo_line_to(cr, x(p.x), y(p.y));
     }
-    if (table.rows.size() == 1) {
+    if (points.size() == 1) {
         // A single generation shows as a short level line.
         cairo_rel_line_to(cr, 6, 0);
     }
@@ -128,19 +157,37 @@ void drawSeries(cairo_t* cr, const StatsTable& table, const Series& series, cons
     cairo_restore(cr);
 }
 
-void drawLegend(cairo_t* cr) {
+void drawLegend(cairo_t* cr, const std::vector<const Series*>& shown) {
     setPlotFont(cr, 14);
     double y = Top + 10;
-    for (const Series& series : AllSeries) {
+    for (const Series* series : shown) {
         cairo_rectangle(cr, Right + 24, y, 28, 16);
-        setColour(cr, pcColour(series.colour));
+        setColour(cr, pcColour(series->colour));
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        placeText(cr, series.name, Right + 62, y + 8, 0, 0.5);
+        placeText(cr, std::string(series->label), Right + 62, y + 8, 0, 0.5);
         y += 30;
     }
+}
+
+std::vector<const Series*> shownSeries(const ChartView& view) {
+    std::vector<const Series*> shown;
+    if (view.columns.empty()) {
+        for (std::size_t i = 0; i < PopulationSeries; ++i) {
+            shown.push_back(&AllSeries[i]);
+        }
+        return shown;
+    }
+    for (const std::string& column : view.columns) {
+        for (const Series& series : AllSeries) {
+            if (series.name == column) {
+                shown.push_back(&series);
+            }
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -169,7 +216,44 @@ Ticks niceTicks(double low, double high, int wanted) {
     return ticks;
 }
 
-bool drawPopulationChart(const StatsTable& table, const std::string& path, std::string& why) {
+std::vector<LinePoint> pixelExtremes(const std::vector<LinePoint>& line, double firstX,
+                                     double lastX, int columns) {
+    if (columns < 1 || line.size() <= 2 * static_cast<std::size_t>(columns) + 2 ||
+        !(lastX > firstX)) {
+        return line;
+    }
+    std::vector<LinePoint> kept;
+    kept.reserve(2 * static_cast<std::size_t>(columns) + 2);
+    kept.push_back(line.front());
+    const auto columnOf = [&](double x) {
+        const auto c = static_cast<int>((x - firstX) / (lastX - firstX) * columns);
+        return std::clamp(c, 0, columns - 1);
+    };
+    std::size_t i = 1;
+    const std::size_t end = line.size() - 1;  // the last point is kept on its own
+    while (i < end) {
+        const int column = columnOf(line[i].x);
+        std::size_t least = i;
+        std::size_t largest = i;
+        for (; i < end && columnOf(line[i].x) == column; ++i) {
+            if (line[i].y < line[least].y) {
+                least = i;
+            }
+            if (line[i].y > line[largest].y) {
+                largest = i;
+            }
+        }
+        kept.push_back(line[std::min(least, largest)]);
+        if (least != largest) {
+            kept.push_back(line[std::max(least, largest)]);
+        }
+    }
+    kept.push_back(line.back());
+    return kept;
+}
+
+bool drawPopulationChart(const StatsTable& table, const ChartView& view, const std::string& path,
+                         std::string& why) {
     auto plot = PlotSurface::create(path, ChartWidth, ChartHeight, why);
     if (!plot) {
         return false;
@@ -178,44 +262,80 @@ bool drawPopulationChart(const StatsTable& table, const std::string& path, std::
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
 
+    const std::vector<const Series*> shown = shownSeries(view);
+    const auto inRange = [&view](const GenerationStats& row) {
+        return (!view.from || row.generation >= *view.from) &&
+               (!view.to || row.generation <= *view.to);
+    };
     double firstGeneration = 0;
     double lastGeneration = 1;
     double most = 0;
-    if (!table.rows.empty()) {
-        firstGeneration = static_cast<double>(table.rows.front().generation);
-        lastGeneration = firstGeneration;
-        for (const GenerationStats& row : table.rows) {
-            firstGeneration = std::min(firstGeneration, static_cast<double>(row.generation));
-            lastGeneration = std::max(lastGeneration, static_cast<double>(row.generation));
-            for (const Series& series : AllSeries) {
-                most = std::max(most, static_cast<double>(row.*series.field));
-            }
+    double least = 0;
+    bool any = false;
+    for (const GenerationStats& row : table.rows) {
+        if (!inRange(row)) {
+            continue;
+        }
+        const auto g = static_cast<double>(row.generation);
+        firstGeneration = any ? std::min(firstGeneration, g) : g;
+        lastGeneration = any ? std::max(lastGeneration, g) : g;
+        any = true;
+        for (const Series* series : shown) {
+            most = std::max(most, static_cast<double>(row.*series->field));
+            least = std::min(least, static_cast<double>(row.*series->field));
         }
     }
     lastGeneration = std::max(lastGeneration, firstGeneration + 1);
-    const Ticks unitTicks = niceTicks(0, std::max(most, 10.0), 6);
-    double top = unitTicks.first + (unitTicks.count - 1) * unitTicks.step;
-    if (top < most) {
-        top += unitTicks.step;
+    Scale y{0, 1, Bottom, Top, view.logarithmic};
+    if (view.logarithmic) {
+        y.low = 1;
+        y.high = std::pow(10.0, std::max(1.0, std::ceil(std::log10(std::max(most, 1.0)))));
+    } else {
+        const Ticks unitTicks = niceTicks(least, std::max(most, least + 10.0), 6);
+        double top = unitTicks.first + (unitTicks.count - 1) * unitTicks.step;
+        if (top < most) {
+            top += unitTicks.step;
+        }
+        double bottom = std::min(0.0, unitTicks.first);
+        if (bottom > least) {
+            bottom -= unitTicks.step;
+        }
+        y.low = bottom;
+        y.high = std::max(top, bottom + 10.0);
     }
     const Scale x{firstGeneration, lastGeneration, Left, Right};
-    const Scale y{0, top, Bottom, Top};
 
     setColour(cr, pcColour(FieldBlue));
     cairo_rectangle(cr, Left, Top, Right - Left, Bottom - Top);
     cairo_fill(cr);
-    drawAxes(cr, x, y);
-    for (const Series& series : AllSeries) {
-        drawSeries(cr, table, series, x, y);
+    const bool populationsOnly = std::all_of(shown.begin(), shown.end(), [](const Series* s) {
+        return s < &AllSeries[PopulationSeries];
+    });
+    drawAxes(cr, x, y, populationsOnly ? "units" : "count");
+    const int pixelColumns = static_cast<int>(Right - Left);
+    for (const Series* series : shown) {
+        std::vector<LinePoint> line;
+        for (const GenerationStats& row : table.rows) {
+            if (inRange(row)) {
+                line.push_back(
+                    {static_cast<double>(row.generation), static_cast<double>(row.*series->field)});
+            }
+        }
+        drawSeries(cr, pixelExtremes(line, firstGeneration, lastGeneration, pixelColumns), *series,
+                   x, y);
     }
-    drawLegend(cr);
+    drawLegend(cr, shown);
 
     cairo_set_source_rgb(cr, 0, 0, 0);
     setPlotFont(cr, 20, true);
-    placeText(cr, "Goods and bads per generation", ChartWidth / 2.0, 18, 0.5, 0);
+    placeText(cr, populationsOnly ? "Goods and bads per generation" : "Statistics per generation",
+              ChartWidth / 2.0, 18, 0.5, 0);
     setPlotFont(cr, 13);
-    placeText(cr, table.rules.empty() ? std::string("rules not recorded") : table.rules,
-              ChartWidth / 2.0, 50, 0.5, 0);
+    std::string subtitle = table.rules.empty() ? std::string("rules not recorded") : table.rules;
+    if (view.logarithmic) {
+        subtitle += "; logarithmic scale";
+    }
+    placeText(cr, subtitle, ChartWidth / 2.0, 50, 0.5, 0);
     return plot->finish(why);
 }
 

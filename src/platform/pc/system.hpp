@@ -27,11 +27,20 @@ struct TextFile {
     std::string name;             // as the system knows it, in UTF-8
     std::FILE* stream = nullptr;  // while reading
     bool console = false;
+    bool standard = false;  // the process's standard input or output, bytes as they are
     bool writing = false;
-    SafeFile output;  // while writing: the old file stays whole until Close
+    std::string pending;  // written to standard output, whole, on Close
+    SafeFile output;      // while writing: the old file stays whole until Close
 };
 
 void Assign(TextFile& file, std::string_view name);
+// The process's standard input (Reset) or output (Rewrite), its bytes as they
+// are, not through the console's code page; output goes out whole on Close.
+void AssignStandard(TextFile& file);
+// Ends the program now with the error stop that Rewrite or Close would give for
+// the file, when its folder does not exist or takes no file; a FIFO, a device
+// and standard output are not tried (that would open them).
+void CheckRewrite(TextFile& file);
 void Reset(TextFile& file);          // open for reading
 void Rewrite(TextFile& file);        // create, or replace on Close, for writing
 void Read(TextFile& file, char& c);  // past the end: character 26, no error

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/descriptor_output.hpp"
 #include "platform/host/safe_file.hpp"
 #include "platform/pc/code_page.hpp"
 #include "platform/pc/front_end.hpp"
@@ -125,6 +126,32 @@ void Assign(TextFile& file, std::string_view name) {
     file.console = name.empty();
 }
 
+void AssignStandard(TextFile& file) {
+    file = TextFile{};
+    file.standard = true;
+}
+
+void CheckRewrite(TextFile& file) {
+    if (file.console || file.standard) {
+        return;
+    }
+    struct stat status {};
+    if (::stat(file.name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+        return;
+    }
+    // The same open as Rewrite's, dropped at once: nothing of the old file changes.
+    file.writing = true;
+    while (!file.output.open(file.name)) {
+        if (file.output.error() != EINTR) {
+            failFile(file, file.output.error(), Doing::OpenForWriting);
+        }
+        endIfInterrupted(EINTR);
+    }
+    file.output.abandon();
+    file.writing = false;
+}
+
 namespace {
 MissingFileHandler missingFileHandler = nullptr;
 }  // namespace
@@ -136,6 +163,19 @@ void setMissingFileHandler(MissingFileHandler handler) {
 void Reset(TextFile& file) {
     file.writing = false;
     if (file.console) {
+        return;
+    }
+    if (file.standard) {
+        file.name = "standard input";
+        const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        file.stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (file.stream == nullptr) {
+            const int error = errno;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            failFile(file, error, Doing::OpenForReading);
+        }
         return;
     }
     struct stat before {};
@@ -180,6 +220,11 @@ void Rewrite(TextFile& file) {
     if (file.console) {
         return;
     }
+    if (file.standard) {
+        file.name = "standard output";
+        file.pending.clear();
+        return;
+    }
     const OpenMayWait waiting(file.name);
     while (!file.output.open(file.name)) {
         if (file.output.error() != EINTR) {
@@ -221,6 +266,10 @@ void Write(TextFile& file, char c) {
         Write(std::string_view(&c, 1));
         return;
     }
+    if (file.standard && file.writing) {
+        file.pending += c;
+        return;
+    }
     if (!file.writing || !file.output.isOpen()) {
         runtimeError(RuntimeErrors::AccessDenied, "a file written that was not opened for writing");
     }
@@ -231,6 +280,13 @@ void Write(TextFile& file, char c) {
 
 void Close(TextFile& file) {
     if (file.console) {
+        return;
+    }
+    if (file.writing && file.standard) {
+        if (!writeAll(STDOUT_FILENO, file.pending)) {
+            failFile(file, errno, Doing::Writing);
+        }
+        file.pending.clear();
         return;
     }
     if (file.writing) {

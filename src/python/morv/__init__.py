@@ -33,14 +33,7 @@ __all__ = [
 ]
 
 # The columns of the sweep table, in the order of `morv sweep`'s header.
-SWEEP_COLUMNS = (
-    ("run", "insurrection")
-    + RULE_NAMES
-    + ("start", "seed", "density", "goods_share", "generations", "outcome", "period")
-    + ("outcome_generation", "last_generation")
-    + tuple("final_" + k for k in ("goods", "bads", "military_goods", "military_bads"))
-    + tuple("peak_" + k for k in ("goods", "bads", "military_goods", "military_bads"))
-)
+SWEEP_COLUMNS = tuple(_morv.SWEEP_HEADER.split(","))
 
 
 def load(path, *, insurrection=True):
@@ -197,6 +190,9 @@ def _sweep_arguments(options):
     arguments += ["--insurrection", insurrection]
     start = options.pop("start", None)
     random_given = False
+    if options.pop("exact", False):
+        arguments.append("--exact")
+        random_given = True
     for name, option in (("seeds", "--seeds"), ("first_seed", "--first-seed")):
         value = options.pop(name, None)
         if value is None:
@@ -212,7 +208,7 @@ def _sweep_arguments(options):
         arguments += [option, repr(float(value))]
         random_given = True
     if start is not None and random_given:
-        raise ValueError("start excludes seeds, first_seed, density and goods_share")
+        raise ValueError("start excludes seeds, first_seed, density, goods_share and exact")
     generations = options.pop("generations", None)
     if generations is not None:
         arguments += ["--generations", str(_whole("generations", generations))]
@@ -228,50 +224,63 @@ def _sweep_arguments(options):
         arguments += ["--jobs", str(_whole("jobs", jobs))]
     if options:
         raise TypeError("sweep() got an unexpected keyword argument " + repr(next(iter(options))))
-    start_name = start_bytes = None
+    starts = []
     if start is not None:
-        start_name = _file_name(start)
-        with open(start_name, "rb") as f:
-            start_bytes = f.read()
-    return arguments, rules_text, start_name, start_bytes
+        names = [start] if isinstance(start, (str, bytes, os.PathLike)) else list(start)
+        if not names:
+            raise ValueError("start names no picture file")
+        for name in names:
+            name = _file_name(name)
+            with open(name, "rb") as f:
+                starts.append((name, f.read()))
+    return arguments, rules_text, starts
 
 
-def _plan(arguments, rules_text, start_name, start_bytes):
+def _plan(arguments, rules_text, starts):
     try:
-        return _morv._SweepPlan(arguments, rules_text, start_name, start_bytes)
+        return _morv._SweepPlan(arguments, rules_text, starts)
     except ValueError as e:
         message = str(e)
         for name, _ in _RANGE_OPTIONS:
             message = message.replace("--" + name.replace("_", "-"), name)
         for option in ("--seeds", "--first-seed", "--density", "--goods-share", "--generations",
-                       "--jobs", "--shard", "--insurrection"):
+                       "--jobs", "--shard", "--insurrection", "--exact"):
             message = message.replace(option, option[2:].replace("-", "_"))
         raise ValueError(message) from None
 
 
-def _columns(raw, start_name):
-    """The table's columns from the module's raw ones."""
+def _columns(raw, plan):
+    """The table's columns from the module's raw ones, each as `morv sweep` writes it:
+    texts as texts, and an empty cell (no period, a side still present, no seed for
+    a picture's start) as NaN, or None for the seed, as pandas reads the table."""
     n = len(raw["run"])
+    names = plan.start_names
     table = {}
     for name in SWEEP_COLUMNS:
         if name == "insurrection":
             table[name] = np.where(raw["insurrection_off"].astype(bool), "off", "on")
         elif name == "start":
-            table[name] = np.full(n, "random" if start_name is None else start_name)
+            if names:
+                table[name] = np.asarray(names)[raw["start_index"]]
+            else:
+                table[name] = np.full(n, "exact" if plan.exact else "random")
         elif name == "outcome":
             table[name] = np.asarray(OUTCOMES)[raw["outcome_code"]]
-        elif name in ("seed", "density", "goods_share") and start_name is not None:
-            # A picture file's start has no seed, density or share: empty in the table.
+        elif name in ("seed", "density", "goods_share") and names:
             table[name] = np.full(n, None, dtype=object) if name == "seed" else np.full(n, np.nan)
+        elif name == "period":
+            table[name] = np.where(raw["period"] > 0, raw["period"], np.nan)
+        elif name in ("goods_last_present", "bads_last_present"):
+            table[name] = np.where(raw[name] >= 0, raw[name], np.nan)
         else:
             table[name] = raw[name]
     return table
 
 
-def _sweep_chunk(arguments, rules_text, start_name, start_bytes, first, count, threads):
+def _sweep_chunk(arguments, rules_text, starts, first, count, threads):
     """The raw columns of the runs first..first+count-1 of a sweep: what a Dask
     worker computes. A module-level function, so that it can be sent."""
-    plan = _plan(arguments, rules_text, start_name, start_bytes)
+    plan = _plan(arguments, rules_text, starts)
     return plan.run(first, count, threads)
 
 
@@ -289,21 +298,21 @@ def sweep(*, as_frame=False, client=None, chunk_runs=None, **options):
     good_survival, good_birth, bad_survival, bad_birth ("MINS:MAXES" or a list of
     values), good_military, bad_military ("3-5", a number or a list), rules (a list of
     rule sets, ten numbers each) or rules_file, insurrection ('on', 'off', 'both'),
-    seeds, first_seed, density, goods_share or start (a picture file), generations,
+    seeds, first_seed, density, goods_share, exact (True: exactly the units the density
+    and share ask for), or start (a picture file, or a list of them), generations,
     jobs (threads; default every core), shard ((K, N) or "K/N").
 
     client: a dask.distributed.Client; the runs are split into chunks of chunk_runs
     runs (default: four chunks a worker thread) computed on the cluster's workers.
     """
-    arguments, rules_text, start_name, start_bytes = _sweep_arguments(dict(options))
-    plan = _plan(arguments, rules_text, start_name, start_bytes)
+    inputs = _sweep_arguments(dict(options))
+    plan = _plan(*inputs)
     runs = plan.run_count
     if client is None:
         raw = plan.run(0, runs, plan.jobs)
     else:
-        raw = _sweep_on_cluster(client, plan, runs, chunk_runs,
-                                (arguments, rules_text, start_name, start_bytes))
-    table = _columns(raw, start_name)
+        raw = _sweep_on_cluster(client, plan, runs, chunk_runs, inputs)
+    table = _columns(raw, plan)
     if as_frame:
         import pandas
 
