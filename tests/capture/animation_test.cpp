@@ -67,6 +67,10 @@ struct FormatCase {
     int scale;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AnimationRoundTrip : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(AnimationRoundTrip, DecodesToExactlyTheFramesHandedIn) {

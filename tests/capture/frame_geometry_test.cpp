@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc/screen.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::platform::capture {
 namespace {
@@ -32,6 +33,10 @@ struct GeometryCase {
     int scale;
     int left, top, width, height;
 };
+
+void PrintTo(const GeometryCase& c, std::ostream* out) {
+    *out << (c.crop == Crop::Field ? "field" : "screen") << " scale " << c.scale;
+}
 
 class FrameGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(CropsAndScales, FrameGeometryTest,
                                            GeometryCase{Crop::Screen, 2, 0, 0, 640, 480},
                                            GeometryCase{Crop::Field, 1, 1, 1, 202, 202},
                                            GeometryCase{Crop::Field, 3, 1, 1, 202, 202},
-                                           GeometryCase{Crop::Field, MaxScale, 1, 1, 202, 202}));
+                                           GeometryCase{Crop::Field, MaxScale, 1, 1, 202, 202}),
+                         morv::testing::PrintedName{});
 
 TEST(FrameGeometry, TheFieldCropHoldsExactlyTheBlueSquareOfTheCells) {
     // Cell (0, 0) starts at pixel (1, 1) and cell (100, 100) ends at (202, 202).

@@ -12,6 +12,7 @@
 #include "options/help.hpp"
 #include "persistence/picture_file.hpp"
 #include "simulation/picture.hpp"
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--stats is given more than once"},
         WrongStep{{"--generations", "1", "--stats", "IN", "OUT"}, "the file OUT is missing"},
         WrongStep{{"--generations", "1", "--stats", "-", "IN", "-"},
-                  "OUT - and --stats - would both write to standard output"}));
+                  "OUT - and --stats - would both write to standard output"}),
+    [](const auto& info) { return morv::testing::argumentsName(info.param.arguments); });
 
 TEST_F(StepCommandTest, FilesThatCannotBeUsedEndWithTheirErrorNumber) {
     writeBytes(file("short"), std::string(100, '0'));

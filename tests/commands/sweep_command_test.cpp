@@ -553,6 +553,55 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
 }
 
+// A run may come from several inputs, never twice from one: a row repeated as it
+// is, or the run again with another result, in the middle or at the end.
+TEST_F(SweepCommand, MergingRefusesARunRepeatedInOneInput) {
+    ASSERT_EQ(sweep({"--seeds", "1", "--generations", "20", "a.csv"}).exitCode, 0);
+    const auto rows = lines(readBytes(file("a.csv")));
+    // The record's comment lines and the header come first.
+    std::size_t header = 0;
+    while (header < rows.size() && rows[header].starts_with('#')) {
+        ++header;
+    }
+    ASSERT_GE(rows.size(), header + 5);
+    const std::size_t second = header + 2;  // the second run's row
+    auto other = rows[second];
+    other.replace(other.rfind(','), std::string::npos, ",12345");
+    struct Case {
+        std::string what;
+        std::size_t after;  // the row repeated follows this line of a.csv
+        std::string repeated;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the same row twice", second, rows[second],
+         "line " + std::to_string(second + 2) + " is out of run order"},
+        {"the run with another result", second, other,
+         "line " + std::to_string(second + 2) + " is out of run order"},
+        {"the last row twice", rows.size() - 1, rows.back(),
+         "line " + std::to_string(rows.size() + 1) + " is out of run order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto repeated = rows;
+        repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(c.after + 1), c.repeated);
+        std::string text;
+        for (const auto& row : repeated) {
+            text += row + "\n";
+        }
+        writeBytes(file("twice.csv"), text);
+        // Alone and beside a table that holds the run once.
+        for (const std::vector<std::string>& inputs :
+             {std::vector<std::string>{"twice.csv"},
+              std::vector<std::string>{"a.csv", "twice.csv"}}) {
+            const auto run = morv(withArguments({"sweep-merge", "out.csv"}, inputs));
+            EXPECT_EQ(run.exitCode, 65) << run.errors;
+            EXPECT_NE(run.errors.find("twice.csv " + c.message), std::string::npos) << run.errors;
+            EXPECT_FALSE(std::filesystem::exists(file("out.csv")));
+        }
+    }
+}
+
 TEST_F(SweepCommand, AMapOfTheTable) {
     ASSERT_EQ(sweep({"--generations", "40", "table.csv"}).exitCode, 0);
     for (const char* map : {"map.png", "map.SVG"}) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::commands {
@@ -59,7 +60,8 @@ TEST_P(MalformedRange, IsRefusedInWords) {
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedRange,
                          ::testing::Values("", ":", "1-", "-1", "+1", "a", "1-3:", ":2", "1:2:3",
                                            "1--3", "1-3-5", "3-1", "1,", ",1", "208", "0-300",
-                                           "5:3", "4-6:1-3", "1 - 3", "99999999999"));
+                                           "5:3", "4-6:1-3", "1 - 3", "99999999999"),
+                         [](const auto& info) { return morv::testing::spelledName(info.param); });
 
 // The record's normal form: the same values give the same text, in their order.
 TEST(RuleRanges, NormalFormsWriteAscendingRunsAsRanges) {
@@ -158,6 +160,10 @@ struct ProblemCase {
     std::string message;
 };
 
+void PrintTo(const ProblemCase& c, std::ostream* out) {
+    *out << c.message;
+}
+
 class SweepOptionProblem : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(SweepOptionProblem, IsTheRightCodeAndLine) {
@@ -252,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "DIR/short.mor is not a picture file: byte 500 is missing"},
         ProblemCase{{"--start", "DIR/odd.mor", "o.csv"},
                     65,
-                    "DIR/odd.mor is not a picture file: byte 101 is no cell state '0'..'4'"}));
+                    "DIR/odd.mor is not a picture file: byte 101 is no cell state '0'..'4'"}),
+    [](const auto& info) { return morv::testing::argumentsName(info.param.arguments); });
 
 }  // namespace
 }  // namespace morv::commands

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/scripted_game.hpp"
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--headless"},
                   "",
                   255,
-                  "morv: standard input ended while a key was needed"}));
+                  "morv: standard input ended while a key was needed"}),
+    morv::testing::PrintedName{});
 
 TEST_F(Stops, ATypoAtTheSaveKeepsThePictureInPlay) {
     const auto saved =
@@ -317,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  false,
-                 ""}));
+                 ""}),
+    morv::testing::PrintedName{});
 
 TEST_F(Stops, TheNewestTwentyAreKeptAndOtherFilesLeftAlone) {
     std::filesystem::create_directories(recovery());

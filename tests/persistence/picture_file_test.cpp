@@ -17,6 +17,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/recording_front_end.hpp"
 
@@ -125,6 +126,10 @@ struct RuleValue {
     std::int16_t loadsAs;
 };
 
+void PrintTo(const RuleValue& c, std::ostream* out) {
+    *out << "typed " << c.typed;
+}
+
 class RuleCharacterTest : public PictureFileTest,
                           public ::testing::WithParamInterface<RuleValue> {};
 
@@ -153,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RuleCharacterTest,
                                            RuleValue{10, ':', 10}, RuleValue{-1, '/', -1},
                                            RuleValue{300, 92, 44}, RuleValue{-48, 0, -48},
                                            RuleValue{207, 255, 207}, RuleValue{-49, 255, 207},
-                                           RuleValue{-32768, 48, 0}));
+                                           RuleValue{-32768, 48, 0}),
+                         morv::testing::PrintedName{});
 
 TEST_F(PictureFileTest, MissingRuleCharactersReadAsCharacter26) {
     std::string cells(10201, '1');
@@ -181,6 +187,10 @@ struct BadCell {
     std::string content;
     int firstBadOffset;
 };
+
+void PrintTo(const BadCell& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class BadCellTest : public PictureFileTest, public ::testing::WithParamInterface<BadCell> {};
 
@@ -219,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCell{"an empty file", "", 0},
                       BadCell{"one cell missing", std::string(10200, '0'), 10200},
                       BadCell{"character 26", withByteAt(7, 26), 7},
-                      BadCell{"'5'", withByteAt(10200, '5'), 10200},
-                      BadCell{"'/'", withByteAt(3000, '/'), 3000},
+                      BadCell{"the digit 5, past 4", withByteAt(10200, '5'), 10200},
+                      BadCell{"a slash, just below 0", withByteAt(3000, '/'), 3000},
                       BadCell{"a zero byte", withByteAt(0, '\0'), 0},
-                      BadCell{"a carriage return", withByteAt(101, '\r'), 101}));
+                      BadCell{"a carriage return", withByteAt(101, '\r'), 101}),
+    morv::testing::PrintedName{});
 
 TEST_F(PictureFileTest, LoadFailuresEndWithTheirErrorNumber) {
     std::filesystem::create_directory(file("folder"));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace morv::persistence {
 namespace {
 
@@ -122,16 +124,27 @@ TEST(SweepTable, TheHeaderNamesEveryColumn) {
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
 
-class NotARow : public ::testing::TestWithParam<std::string> {};
+// A line that is not a row, and the name of its case.
+struct BadRow {
+    std::string name;
+    std::string line;
+};
+
+void PrintTo(const BadRow& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
+class NotARow : public ::testing::TestWithParam<BadRow> {};
 
 TEST_P(NotARow, IsRefused) {
-    EXPECT_FALSE(parseSweepRow(GetParam()).has_value());
+    EXPECT_FALSE(parseSweepRow(GetParam().line).has_value());
 }
 
 const std::string Good =
     "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4";
 
-std::string replaced(std::size_t column, const std::string& value) {
+// The good line with one column's value replaced.
+BadRow replaced(std::size_t column, const std::string& value) {
     std::vector<std::string> fields;
     std::string field;
     for (const char c : Good) {
@@ -148,18 +161,20 @@ std::string replaced(std::size_t column, const std::string& value) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         line += (i ? "," : "") + fields[i];
     }
-    return line;
+    return {"column_" + std::to_string(column) + "_" + morv::testing::spelledName(value), line};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, NotARow,
-    ::testing::Values("", Good + ",", Good.substr(0, Good.size() - 2), replaced(0, "-7"),
-                      replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
+    ::testing::Values(BadRow{"empty", ""}, BadRow{"a_column_too_many", Good + ","},
+                      BadRow{"the_last_column_cut_short", Good.substr(0, Good.size() - 2)},
+                      replaced(0, "-7"), replaced(0, "7x"), replaced(1, "yes"), replaced(2, "two"),
                       replaced(2, "40000"), replaced(12, "file.mor"), replaced(13, "x"),
                       replaced(14, ""), replaced(16, "1e3"), replaced(17, "war"), replaced(18, "0"),
                       replaced(21, "-"), replaced(29, ""), replaced(33, "x"), replaced(34, "-1"),
                       replaced(32, "1.5"), replaced(28, "1.5"), replaced(12, "\"open"),
-                      replaced(12, "\"a\"b"), replaced(12, "a\"b")));
+                      replaced(12, "\"a\"b"), replaced(12, "a\"b")),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {
     // The cases above differ from it in one column only.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/front_ends/browser/browser_keys.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::platform::browser {
 namespace {
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(ControlCharacters, BrowserKeyTest,
                                            KeyCase{"CtrlBreak", "Cancel", Ctrl, {Key::ctrlBreak()}},
                                            KeyCase{"CtrlPause", "Pause", Ctrl, {Key::ctrlBreak()}},
                                            KeyCase{"PauseAlone", "Pause", None, {}},
-                                           KeyCase{"CtrlDigit", "1", Ctrl, {}}));
+                                           KeyCase{"CtrlDigit", "1", Ctrl, {}}),
+                         morv::testing::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(
     KeysWithoutACharacter, BrowserKeyTest,
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltF10", "F10", Alt, {extended(113)}},
         KeyCase{"ShiftF5", "F5", Shift, {extended(88)}},
         KeyCase{"F11", "F11", None, {extended(133)}}, KeyCase{"F12", "F12", None, {extended(134)}},
-        KeyCase{"F13", "F13", None, {}}, KeyCase{"F0", "F0", None, {}}));
+        KeyCase{"F13", "F13", None, {}}, KeyCase{"F0", "F0", None, {}}),
+    morv::testing::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Characters, BrowserKeyTest,
                          ::testing::Values(KeyCase{"Letter", "q", None, {character('q')}},
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, BrowserKeyTest,
                                            KeyCase{
                                                "AltGrEuroHasNoCp850", "\xE2\x82\xAC", AltGr, {}},
                                            KeyCase{"AltGrAt", "@", AltGr, {character('@')}},
-                                           KeyCase{"Pound", "\xC2\xA3", Shift, {character(156)}}));
+                                           KeyCase{"Pound", "\xC2\xA3", Shift, {character(156)}}),
+                         morv::testing::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(KeysThePcLacks, BrowserKeyTest,
                          ::testing::Values(KeyCase{"Shift", "Shift", Shift, {}},
@@ -91,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(KeysThePcLacks, BrowserKeyTest,
                                            KeyCase{"Unidentified", "Unidentified", None, {}},
                                            KeyCase{"Empty", "", None, {}},
                                            KeyCase{"BrokenUtf8", "\xC3", None, {}},
-                                           KeyCase{"TwoCharacters", "ab", None, {}}));
+                                           KeyCase{"TwoCharacters", "ab", None, {}}),
+                         morv::testing::PrintedName{});
 
 }  // namespace
 }  // namespace morv::platform::browser

@@ -27,6 +27,10 @@ struct TypedLine {
     std::string echo;
 };
 
+void PrintTo(const TypedLine& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class LineEditing : public LineInput, public ::testing::WithParamInterface<TypedLine> {};
 
 TEST_P(LineEditing, StoresAndEchoesWhatIsTyped) {

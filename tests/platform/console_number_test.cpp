@@ -28,6 +28,10 @@ struct NumberRead {
     std::vector<std::int16_t> values;  // read one after the other, then ReadLn
 };
 
+void PrintTo(const NumberRead& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class ReadingNumbers : public NumberInput, public ::testing::WithParamInterface<NumberRead> {};
 
 TEST_P(ReadingNumbers, ReadsTheValuesInOneStatement) {
@@ -102,6 +106,10 @@ struct BadNumber {
     std::string keys;
     int exitCode;
 };
+
+void PrintTo(const BadNumber& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class RejectingNumbers : public NumberInput, public ::testing::WithParamInterface<BadNumber> {};
 

@@ -10,6 +10,7 @@
 
 #include "graph_support.hpp"
 #include "platform/pc/font.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::platform {
 namespace {
@@ -23,6 +24,10 @@ struct RealFont {
     const char* file;
     int height;
 };
+
+void PrintTo(const RealFont& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class RealFontTest : public ::testing::TestWithParam<RealFont> {};
 
@@ -80,7 +85,7 @@ TEST_P(RealFontTest, ReadsTheConsoleFontOfThePcCodePage) {
 INSTANTIATE_TEST_SUITE_P(Cp850, RealFontTest,
                          ::testing::Values(RealFont{"cp850-8x8.psf.gz", 8},
                                            RealFont{"cp850-8x16.psf.gz", 16}),
-                         [](const auto& info) { return std::to_string(info.param.height); });
+                         [](const auto& info) { return morv::testing::caseName(info.param.file); });
 
 void append32(Bytes& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -186,6 +191,10 @@ struct BrokenFont {
     const char* name;
     Bytes bytes;
 };
+
+void PrintTo(const BrokenFont& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A well-formed 8 x 8 header that claims another header size.
 Bytes psf2HeaderSized(std::uint32_t claimed) {

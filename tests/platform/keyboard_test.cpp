@@ -144,6 +144,10 @@ struct BreakPoint {
     void (*action)();
 };
 
+void PrintTo(const BreakPoint& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class CtrlBreakEnds : public Keyboard, public ::testing::WithParamInterface<BreakPoint> {};
 
 TEST_P(CtrlBreakEnds, AtTheNextKeyboardReadOrScreenOutput) {

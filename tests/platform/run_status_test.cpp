@@ -1,4 +1,5 @@
 #include "platform/front_ends/run_status.hpp"
+#include "support/case_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,16 @@ struct SpeedCase {
     int notches;
     int expected;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+    *out << "speed ";
+    if (c.speed == MaxSpeed) {
+        *out << "max";
+    } else {
+        *out << c.speed;
+    }
+    *out << " by " << c.notches << " notches";
+}
 
 class SpeedSteps : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -40,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A speed from the command line above the counted range.
                       SpeedCase{5000, -1, 1000}, SpeedCase{5000, 1, MaxSpeed},
                       // Round trips.
-                      SpeedCase{7, -1, 3}, SpeedCase{3, 1, 6}));
+                      SpeedCase{7, -1, 3}, SpeedCase{3, 1, 6}),
+    morv::testing::PrintedName{});
 
 TEST(SpeedSteps, NotchByNotchFromTheDefault) {
     int speed = DefaultSpeed;

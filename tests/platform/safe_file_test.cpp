@@ -27,6 +27,7 @@
 #include "platform/capture/speaker_recording.hpp"
 #include "platform/capture/stats_file.hpp"
 #include "platform/pc/screen.hpp"
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 
 namespace morv::platform {
@@ -321,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"read-only directory, shorter", 0755, "a longer old picture", "new"},
         InPlaceCase{"read-only directory, longer", 0755, "old", "a longer new picture"},
         InPlaceCase{"sticky directory, another user's file", 01777, "old picture", "new picture"},
-        InPlaceCase{"sticky directory, shorter", 01777, "a longer old picture", "new"}));
+        InPlaceCase{"sticky directory, shorter", 01777, "a longer old picture", "new"}),
+    morv::testing::PrintedName{});
 
 // Saves killed at random moments: a replaced target is always the whole old or
 // the whole new file; one written in place is never cut short; a new file is

@@ -31,6 +31,10 @@ struct PutTextCase {
     int row;
 };
 
+void PrintTo(const PutTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PutTextTest : public TextScreenTest, public ::testing::WithParamInterface<PutTextCase> {};
 
 TEST_P(PutTextTest, PlacesTextAndCursor) {

@@ -18,6 +18,7 @@
 
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
+#include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/sanitizer.hpp"
 
@@ -104,6 +105,10 @@ struct OpenFailure {
     int code;
 };
 
+void PrintTo(const OpenFailure& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailure> {
   protected:
     void SetUp() override {
@@ -145,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailure{"a directory read as the file",
                                   [](auto& d) { return d.file("folder"); }, false, 5},
                       OpenFailure{"a directory written as the file",
-                                  [](auto& d) { return d.file("folder"); }, true, 5}));
+                                  [](auto& d) { return d.file("folder"); }, true, 5}),
+    morv::testing::PrintedName{});
 
 TEST(TextFileErrors, NoFreeHandleEndsWithError4) {
     ScratchDirectory scratch;

@@ -27,6 +27,10 @@ struct KeyCase {
     KeyPress expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KeyDownTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDownTest, GivesThePcKey) {
@@ -176,6 +180,10 @@ struct Utf8Case {
     std::string text;
     std::vector<std::uint8_t> expected;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

@@ -24,6 +24,10 @@ struct ScaleCase {
     Placement expected;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PlacePictureTest : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(PlacePictureTest, LargestWholeFactorCentred) {

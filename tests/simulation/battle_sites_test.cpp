@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "field_fixture.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{99, 99, {97, 98, 99, 100, 0}, {97, 98, 99, 100, 0}},
                       ReachCase{0, 50, {100, 0, 1, 2}, {48, 49, 50, 51, 52}},
                       ReachCase{50, 100, {48, 49, 50, 51, 52}, {98, 99, 100, 0}},
-                      ReachCase{2, 98, {0, 1, 2, 3, 4}, {96, 97, 98, 99, 100}}));
+                      ReachCase{2, 98, {0, 1, 2, 3, 4}, {96, 97, 98, 99, 100}}),
+    morv::testing::PrintedName{});
 
 TEST_F(BattleSiteMarks, NeighbouringSitesPromoteTheSharedCellsOnce) {
     auto fill = [this] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "field_fixture.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeFight,
                          ::testing::Values(EdgeFightCase{100, 50, 1, 50},
                                            EdgeFightCase{50, 99, 50, 0},
                                            EdgeFightCase{100, 100, 1, 1},
-                                           EdgeFightCase{1, 99, 100, 0}));
+                                           EdgeFightCase{1, 99, 100, 0}),
+                         morv::testing::PrintedName{});
 
 // Plain goods and bads far from each other, so that only the counts matter.
 void addPlainUnits(Picture& currentPicture, Picture& nextPicture, int goods, int bads) {
@@ -167,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Differences, StrengthCount,
                                            CountCase{0, 30, -2}, CountCase{0, 31, -2},
                                            CountCase{40, 10, 2}, CountCase{10, 40, -2},
                                            CountCase{100, 3, 6}, CountCase{3, 100, -6},
-                                           CountCase{250, 0, 16}, CountCase{0, 250, -16}));
+                                           CountCase{250, 0, 16}, CountCase{0, 250, -16}),
+                         morv::testing::PrintedName{});
 
 // Four fighting cells whose plain sums are -1, -1, +1 and +1, decided with the
 // bonus of the given difference of plain units.
@@ -204,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BonusCase{15, '0', '0', '3', '3'}, BonusCase{29, '0', '0', '3', '3'},
                       BonusCase{30, '3', '0', '3', '3'}, BonusCase{-14, '4', '4', '3', '3'},
                       BonusCase{-15, '4', '4', '0', '0'}, BonusCase{-29, '4', '4', '0', '0'},
-                      BonusCase{-30, '4', '4', '4', '0'}));
+                      BonusCase{-30, '4', '4', '4', '0'}),
+    morv::testing::PrintedName{});
 
 // A 3 x 3 block drawn around (50, 50), top row first; the centre's new state.
 struct CellCase {

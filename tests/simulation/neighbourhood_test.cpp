@@ -7,6 +7,7 @@
 
 #include "field_fixture.hpp"
 #include "reference_step.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"004", "000", "300", true, 0}, BlockCase{"342", "000", "000", true, -1},
         BlockCase{"243", "000", "001", true, 0}, BlockCase{"222", "212", "222", true, -7},
         BlockCase{"111", "141", "111", true, 8}, BlockCase{"111", "121", "111", true, 7},
-        BlockCase{"222", "232", "222", true, -8}));
+        BlockCase{"222", "232", "222", true, -8}),
+    morv::testing::PrintedName{});
 
 // Field edges where the block reaches, or just fails to reach, across the edge.
 struct EdgeCase {
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 1},
                  Good,
                  false,
-                 -3}));
+                 -3}),
+    morv::testing::PrintedName{});
 
 // The centre is read where it stands: in the border ring that is the ring's own
 // cell, while the block around it is folded onto the field.

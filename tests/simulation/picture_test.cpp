@@ -9,6 +9,7 @@
 
 #include "field_fixture.hpp"
 #include "platform/pc/run_time.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -22,13 +23,15 @@ TEST_P(WrapCoordinate, FoldsOnceAtEachEdge) {
 
 // Below 0 always gives 100 and above 100 always gives 0, however far out:
 // a single fold, not a remainder.
-INSTANTIATE_TEST_SUITE_P(Values, WrapCoordinate,
-                         ::testing::Values(std::pair{-1, 100}, std::pair{-2, 100},
-                                           std::pair{-3, 100}, std::pair{-32768, 100},
-                                           std::pair{101, 0}, std::pair{102, 0}, std::pair{103, 0},
-                                           std::pair{32767, 0}, std::pair{0, 0}, std::pair{1, 1},
-                                           std::pair{50, 50}, std::pair{99, 99},
-                                           std::pair{100, 100}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, WrapCoordinate,
+    ::testing::Values(std::pair{-1, 100}, std::pair{-2, 100}, std::pair{-3, 100},
+                      std::pair{-32768, 100}, std::pair{101, 0}, std::pair{102, 0},
+                      std::pair{103, 0}, std::pair{32767, 0}, std::pair{0, 0}, std::pair{1, 1},
+                      std::pair{50, 50}, std::pair{99, 99}, std::pair{100, 100}),
+    [](const auto& info) {
+        return morv::testing::caseName("at " + std::to_string(info.param.first));
+    });
 
 bool onBorderRing(int x, int y) {
     return x == PictureFirst || x == PictureLast || y == PictureFirst || y == PictureLast;
@@ -133,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, CommitForeignCell,
                          ::testing::Values(ForeignCell{0, 0, '/'}, ForeignCell{0, 0, '5'},
                                            ForeignCell{37, 64, '\0'}, ForeignCell{37, 64, 'A'},
                                            ForeignCell{100, 100, '5'},
-                                           ForeignCell{100, 100, '\xff'}));
+                                           ForeignCell{100, 100, '\xff'}),
+                         morv::testing::PrintedName{});
 
 }  // namespace
 }  // namespace morv::simulation::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulation/picture.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation {
 namespace {
@@ -126,6 +127,10 @@ struct DensityCase {
     double expectedBads;
 };
 
+std::ostream& operator<<(std::ostream& out, const DensityCase& c) {
+    return out << "density " << c.density << " share " << c.goodShare;
+}
+
 class FillRandomFieldDensity : public ::testing::TestWithParam<DensityCase> {};
 
 // Over several seeds the counts stay within five standard deviations of what
@@ -158,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Out of range and NaN are taken into 0..1.
                       DensityCase{-0.5, 0.5, 0.0, 0.0}, DensityCase{2.0, 0.5, 0.5, 0.5},
                       DensityCase{0.4, 7.0, 0.4, 0.0},
-                      DensityCase{std::numeric_limits<double>::quiet_NaN(), 0.5, 0.0, 0.0}));
+                      DensityCase{std::numeric_limits<double>::quiet_NaN(), 0.5, 0.0, 0.0}),
+    morv::testing::PrintedName{});
 
 }  // namespace
 }  // namespace morv::simulation

@@ -4,6 +4,7 @@
 
 #include "field_fixture.hpp"
 #include "reference_step.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{50, 50, true, 54, 50, false}, ReachCase{50, 50, true, 46, 50, false},
         ReachCase{50, 50, true, 50, 54, false}, ReachCase{50, 50, true, 50, 46, false},
         ReachCase{50, 50, true, 54, 54, false}, ReachCase{50, 50, false, 53, 47, true},
-        ReachCase{50, 50, false, 46, 50, false}));
+        ReachCase{50, 50, false, 46, 50, false}),
+    morv::testing::PrintedName{});
 
 // Near an edge every column past it folds onto the edge column itself.
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{0, 0, true, 98, 0, false}, ReachCase{0, 0, true, 0, 98, false},
         ReachCase{100, 100, false, 0, 0, true}, ReachCase{100, 100, false, 2, 2, false},
         ReachCase{100, 100, false, 97, 97, true}, ReachCase{100, 0, true, 0, 100, true},
-        ReachCase{100, 0, true, 1, 99, false}));
+        ReachCase{100, 0, true, 1, 99, false}),
+    morv::testing::PrintedName{});
 
 // Only a military unit of the unit's own side supports it.
 TEST_F(Rebel, OtherSideGivesNoSupport) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace morv::simulation {
 namespace {
 
@@ -92,6 +94,10 @@ struct ShardCase {
     std::uint64_t runs, parts;
 };
 
+std::ostream& operator<<(std::ostream& out, const ShardCase& c) {
+    return out << c.runs << " runs in " << c.parts << " parts";
+}
+
 class Shards : public ::testing::TestWithParam<ShardCase> {};
 
 TEST_P(Shards, ThePartsTogetherHoldEveryRunOnce) {
@@ -119,7 +125,8 @@ TEST_P(Shards, ThePartsTogetherHoldEveryRunOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Shards,
                          ::testing::Values(ShardCase{0, 1}, ShardCase{1, 1}, ShardCase{10, 3},
-                                           ShardCase{3, 10}, ShardCase{100, 7}, ShardCase{16, 16}));
+                                           ShardCase{3, 10}, ShardCase{100, 7}, ShardCase{16, 16}),
+                         morv::testing::PrintedName{});
 
 }  // namespace
 }  // namespace morv::simulation

@@ -18,6 +18,7 @@
 #include "field_fixture.hpp"
 #include "reference_step.hpp"
 #include "simulation/step_implementations.hpp"
+#include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
 namespace {
@@ -355,7 +356,8 @@ TEST_P(ManyFields, StepAsTheLiteralRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ManyFields, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, ManyFields, ::testing::Range(0, 4),
+                         [](const auto& info) { return "shard_" + std::to_string(info.param); });
 
 // Fewer fields in step with the literal rules at every generation.
 class LongRuns : public ::testing::TestWithParam<int> {};
@@ -376,7 +378,8 @@ TEST_P(LongRuns, StepAsTheLiteralRulesAtEveryGeneration) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, LongRuns, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(Shards, LongRuns, ::testing::Range(0, 3),
+                         [](const auto& info) { return "shard_" + std::to_string(info.param); });
 
 // Every instruction set this processor runs, the one the program chooses and
 // the others, down to the one that runs anywhere.
