@@ -85,7 +85,9 @@ install(FILES ${CMAKE_BINARY_DIR}/morv.bash-completion
 install(FILES README.md docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The user's guides, where the README's links find them.
-install(FILES docs/player.md docs/tools.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/player.md docs/rules.md docs/tools.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The rules' guide's pictures, which it names as rules/NAME.
+install(DIRECTORY docs/rules DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # For the package only: lintian's notes make no sense in a /usr/local install.
 install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME morv COMPONENT debian EXCLUDE_FROM_ALL)

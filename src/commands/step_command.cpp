@@ -22,6 +22,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
+#include "simulation/named_rules.hpp"
 #include "simulation/world.hpp"
 
 namespace morv::commands {
@@ -33,6 +34,8 @@ constexpr std::string_view StandardStream = "-";
 
 struct StepArguments {
     bool noInsurrection = false;
+    // --rules: the rule set and switch that replace the picture file's.
+    std::optional<simulation::Rules> rules;
     std::uint64_t generations = 0;
     std::uint64_t every = 1;  // generations between two frames of the recording
     platform::capture::RecordingOptions recording;
@@ -50,6 +53,13 @@ StepArguments wrong(std::string problem) {
 StepArguments stepArguments(const options::Arguments& given) {
     StepArguments arguments;
     arguments.noInsurrection = given.given("--no-insurrection");
+    if (const auto text = given.value("--rules")) {
+        auto rules = simulation::rulesNamedOrNoted(*text);
+        if (const auto* problem = std::get_if<std::string>(&rules)) {
+            return wrong("--rules: " + *problem);
+        }
+        arguments.rules = std::get<simulation::Rules>(rules);
+    }
     arguments.generations = *given.number("--generations");
     arguments.every = given.number("--every").value_or(1);
     if (std::string problem = dialogue::readRecordingOptions(given, arguments.recording);
@@ -203,6 +213,10 @@ int runStepCommand(int argc, char** argv) {
         persistence::readPictureFromStandardInput(world->nextPicture, world->ruleSet);
     } else {
         persistence::readPictureFile(arguments.input, world->nextPicture, world->ruleSet);
+    }
+    if (arguments.rules) {
+        world->ruleSet = simulation::storedRuleSet(arguments.rules->typed);
+        world->insurrectionOff = arguments.rules->insurrectionOff;
     }
     simulation::commitGeneration(*world);
     runGenerations(*world, arguments);

@@ -11,6 +11,7 @@
 #include "persistence/sweep_table.hpp"
 #include "platform/host/status_line.hpp"
 #include "platform/host/table_files.hpp"
+#include "simulation/named_rules.hpp"
 
 namespace morv::commands {
 
@@ -221,8 +222,8 @@ std::variant<std::vector<Interval>, std::string> parseRuleIntervals(std::string_
     return intervals;
 }
 
-std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_view contents) {
-    std::vector<TypedRules> sets;
+std::variant<std::vector<RulesLine>, std::string> parseRulesFile(std::string_view contents) {
+    std::vector<RulesLine> sets;
     std::size_t lineNumber = 0;
     for (std::string_view line : split(contents, '\n')) {
         ++lineNumber;
@@ -242,6 +243,17 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             continue;
         }
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        // A rule set in the notation, or a name, begins with a letter.
+        if (const char first = words.front().front();
+            (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+            const auto rules = simulation::rulesNamedOrNoted(line);
+            if (const auto* problem = std::get_if<std::string>(&rules)) {
+                return where + *problem;
+            }
+            const auto& found = std::get<simulation::Rules>(rules);
+            sets.push_back(RulesLine{found.typed, found.insurrectionOff});
+            continue;
+        }
         if (words.size() != simulation::RuleNumberCount) {
             return where + "ten rule numbers expected, " + std::to_string(words.size()) + " found";
         }
@@ -254,7 +266,7 @@ std::variant<std::vector<TypedRules>, std::string> parseRulesFile(std::string_vi
             }
             rules[w] = static_cast<std::int16_t>(*value);
         }
-        sets.push_back(rules);
+        sets.push_back(RulesLine{rules, std::nullopt});
     }
     if (sets.empty()) {
         return std::string("no rule set in it");
@@ -349,7 +361,17 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
         if (const auto* why = std::get_if<std::string>(&sets)) {
             return data(rulesFile + ": " + *why);
         }
-        options.space.listed = std::move(std::get<0>(sets));
+        // A line without a switch is tried with every insurrection choice.
+        for (const RulesLine& line : std::get<0>(sets)) {
+            if (line.insurrectionOff) {
+                options.space.listed.push_back(
+                    simulation::Rules{line.typed, *line.insurrectionOff});
+                continue;
+            }
+            for (const bool off : options.space.insurrectionOffChoices) {
+                options.space.listed.push_back(simulation::Rules{line.typed, off});
+            }
+        }
     }
     if (!options.randomFields) {
         // Each picture takes the place of a seed in the numbering of the runs.

@@ -85,9 +85,17 @@ persistence::SweepRecord sweepRecord(const SweepOptions& options);
 std::variant<std::vector<simulation::Interval>, std::string> parseRuleIntervals(
     std::string_view text);
 
+// A line of a rules file: the ten values, and the insurrection switch when the line
+// names one.
+struct RulesLine {
+    simulation::TypedRules typed{};
+    std::optional<bool> insurrectionOff;
+    bool operator==(const RulesLine&) const = default;
+};
+
 // One rule set per line: ten whole numbers (-48..207) as typed at the set-up
-// questions, separated by blanks or commas; '#' starts a comment.
-std::variant<std::vector<simulation::TypedRules>, std::string> parseRulesFile(
-    std::string_view contents);
+// questions, separated by blanks or commas, or a rule set in the notation or the
+// name of one, which hold the insurrection switch too; '#' starts a comment.
+std::variant<std::vector<RulesLine>, std::string> parseRulesFile(std::string_view contents);
 
 }  // namespace morv::commands

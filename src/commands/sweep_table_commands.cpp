@@ -20,6 +20,7 @@
 #include "platform/host/table_files.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::commands {
 
@@ -397,10 +398,12 @@ int runSweepStartCommand(int argc, char** argv) {
         sayCannotWrite("sweep-start", picturePath, out);
         return WriteFailureExitCode;
     }
-    platform::writeToStandardOutput(std::string("morv step ") +
-                                    (d.insurrectionOff ? "--no-insurrection " : "") +
-                                    "--generations " + std::to_string(row.fate.lastGeneration) +
-                                    " " + picturePath + " END.mor\n");
+    // The notation holds no quote, so that it can be quoted for the shell as it is.
+    platform::writeToStandardOutput(
+        "morv step --rules '" +
+        simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff}) +
+        "' --generations " + std::to_string(row.fate.lastGeneration) + " " + picturePath +
+        " END.mor\n");
     return 0;
 }
 
@@ -451,7 +454,8 @@ std::variant<MapValue, std::string> parseMapValue(std::string_view text) {
         const auto columns = persistence::sweepColumns();
         // Every column is a number but these.
         const bool numeric = column && columns[*column] != "insurrection" &&
-                             columns[*column] != "start" && columns[*column] != "outcome";
+                             columns[*column] != "start" && columns[*column] != "outcome" &&
+                             columns[*column] != "rules";
         if (!numeric) {
             return "--value mean:COLUMN needs a numeric column of the table, such as final_goods, "
                    "not '" +

@@ -2,6 +2,7 @@
 
 #include "simulation/fate.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::display {
 
@@ -15,13 +16,6 @@ platform::GenerationCounts unitsOf(const simulation::Picture& p) {
     counts.militaryGoods = units.militaryGoods;
     counts.militaryBads = units.militaryBads;
     return counts;
-}
-
-std::string side(const std::string& name, int survivalMin, int survivalMax, int birthMin,
-                 int birthMax, int military) {
-    return name + " existence " + std::to_string(survivalMin) + ".." + std::to_string(survivalMax) +
-           ", birth " + std::to_string(birthMin) + ".." + std::to_string(birthMax) + ", military " +
-           std::to_string(military);
 }
 
 }  // namespace
@@ -43,15 +37,8 @@ platform::GenerationCounts countStartingPicture(const simulation::World& world) 
 }
 
 std::string describeRules(const simulation::World& world) {
-    const simulation::RuleSet& r = world.ruleSet;
-    // The bad side's fields hold the negation of what was typed.
-    const auto typed = [](std::int16_t stored) { return -static_cast<int>(stored); };
-    return side("goods", r.goodSurvivalMin, r.goodSurvivalMax, r.goodBirthMin, r.goodBirthMax,
-                r.goodMilitaryNeed) +
-           "; " +
-           side("bads", typed(r.badSurvivalMin), typed(r.badSurvivalMax), typed(r.badBirthMin),
-                typed(r.badBirthMax), typed(r.badMilitaryNeed)) +
-           "; insurrection " + (world.insurrectionOff ? "off" : "on");
+    return simulation::ruleNotation(
+        simulation::Rules{simulation::typedRules(world.ruleSet), world.insurrectionOff});
 }
 
 }  // namespace morv::display

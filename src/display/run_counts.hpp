@@ -18,7 +18,7 @@ platform::GenerationCounts countGeneration(const simulation::World& world);
 platform::GenerationCounts countStartingPicture(const simulation::World& world);
 
 // The rule set as typed, the bad side's values included, and the insurrection
-// option: "goods existence 2..3, birth 3..3, military 4; bads ...; insurrection on".
+// switch in the one-line notation: "goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection".
 std::string describeRules(const simulation::World& world);
 
 }  // namespace morv::display

@@ -20,6 +20,7 @@
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "platform/pc/system.hpp"
+#include "simulation/named_rules.hpp"
 
 namespace morv::lab {
 
@@ -29,52 +30,9 @@ constexpr unsigned char CtrlY = 25;
 constexpr unsigned char CtrlZ = 26;
 constexpr int FastestCountedSpeed = 1000;
 
-// The values a picture file can hold for a rule: a byte less 48.
-constexpr int LowestRuleValue = -48;
-constexpr int HighestRuleValue = 207;
-
 bool parseNumber(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc{} && end == text.data() + text.size();
-}
-
-// "a-b/c-d/e" into five values, or the reason.
-bool parseSide(std::string_view text, std::string_view side, std::array<int, 5>& values,
-               std::string& problem) {
-    std::array<std::string_view, 5> parts;
-    std::size_t part = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '-' || text[i] == '/') {
-            if (part == parts.size()) {
-                problem = std::string(side) + ": more than five numbers";
-                return false;
-            }
-            parts[part++] = text.substr(start, i - start);
-            start = i + 1;
-        }
-    }
-    if (part != parts.size()) {
-        problem =
-            std::string(side) + ": survival-survival/birth-birth/military wanted, as 1-3/3-5/4";
-        return false;
-    }
-    static constexpr std::array<std::string_view, 5> Names{
-        "lowest survival", "highest survival", "lowest birth", "highest birth", "military number"};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!parseNumber(parts[i], values[i])) {
-            problem = std::string(side) + ": the " + std::string(Names[i]) + " '" +
-                      std::string(parts[i]) + "' is no number";
-            return false;
-        }
-        if (values[i] < LowestRuleValue || values[i] > HighestRuleValue) {
-            problem = std::string(side) + ": the " + std::string(Names[i]) + " " +
-                      std::to_string(values[i]) + " is outside " + std::to_string(LowestRuleValue) +
-                      " to " + std::to_string(HighestRuleValue);
-            return false;
-        }
-    }
-    return true;
 }
 
 std::vector<std::string_view> words(std::string_view text) {
@@ -115,41 +73,19 @@ char brushFor(LabSession::Button button, bool shift) {
 }  // namespace
 
 std::optional<TypedRules> parseTypedRules(std::string_view text, std::string& problem) {
-    const auto parts = words(text);
-    if (parts.size() < 4 || parts[0] != "goods" || parts[2] != "bads") {
-        problem = "goods A-B/C-D/E bads A-B/C-D/E [insurrection|no-insurrection] wanted";
+    // The program's one notation, or a name of morv rules; here the insurrection word
+    // may be left out, which keeps the rule in force.
+    std::string line(text);
+    if (words(text).size() == 4) {
+        line += " insurrection";
+    }
+    auto read = simulation::rulesNamedOrNoted(line);
+    if (const auto* why = std::get_if<std::string>(&read)) {
+        problem = *why;
         return std::nullopt;
     }
-    std::array<int, 5> good{};
-    std::array<int, 5> bad{};
-    if (!parseSide(parts[1], "goods", good, problem) ||
-        !parseSide(parts[3], "bads", bad, problem)) {
-        return std::nullopt;
-    }
-    TypedRules typed;
-    if (parts.size() == 5) {
-        if (parts[4] == "no-insurrection") {
-            typed.insurrection = false;
-        } else if (parts[4] != "insurrection") {
-            problem = "'" + std::string(parts[4]) + "': insurrection or no-insurrection wanted";
-            return std::nullopt;
-        }
-    } else if (parts.size() > 5) {
-        problem = "too many words after the bads' rules";
-        return std::nullopt;
-    }
-    auto& r = typed.rules;
-    r.goodSurvivalMin = static_cast<std::int16_t>(good[0]);
-    r.goodSurvivalMax = static_cast<std::int16_t>(good[1]);
-    r.goodBirthMin = static_cast<std::int16_t>(good[2]);
-    r.goodBirthMax = static_cast<std::int16_t>(good[3]);
-    r.goodMilitaryNeed = static_cast<std::int16_t>(good[4]);
-    r.badSurvivalMin = static_cast<std::int16_t>(-bad[0]);
-    r.badSurvivalMax = static_cast<std::int16_t>(-bad[1]);
-    r.badBirthMin = static_cast<std::int16_t>(-bad[2]);
-    r.badBirthMax = static_cast<std::int16_t>(-bad[3]);
-    r.badMilitaryNeed = static_cast<std::int16_t>(-bad[4]);
-    return typed;
+    const auto& rules = std::get<simulation::Rules>(read);
+    return TypedRules{simulation::storedRuleSet(rules.typed), !rules.insurrectionOff};
 }
 
 LabSession::LabSession(LabView view) : view_(std::move(view)) {

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "simulation/random_field.hpp"
+#include "simulation/rule_notation.hpp"
+#include "simulation/rule_space.hpp"
 
 namespace morv::lab {
 
@@ -23,18 +25,7 @@ simulation::RuleSet startingRules() {
 }
 
 std::string rulesInOneLine(const simulation::RuleSet& r, bool insurrection) {
-    const auto side = [](int survivalMin, int survivalMax, int birthMin, int birthMax, int need) {
-        return std::to_string(survivalMin) + "-" + std::to_string(survivalMax) + "/" +
-               std::to_string(birthMin) + "-" + std::to_string(birthMax) + "/" +
-               std::to_string(need);
-    };
-    return "goods " +
-           side(r.goodSurvivalMin, r.goodSurvivalMax, r.goodBirthMin, r.goodBirthMax,
-                r.goodMilitaryNeed) +
-           " bads " +
-           side(-r.badSurvivalMin, -r.badSurvivalMax, -r.badBirthMin, -r.badBirthMax,
-                -r.badMilitaryNeed) +
-           (insurrection ? " insurrection" : " no-insurrection");
+    return simulation::ruleNotation(simulation::Rules{simulation::typedRules(r), !insurrection});
 }
 
 LabState::LabState() : world_(std::make_unique<simulation::World>()) {

@@ -166,7 +166,19 @@ constexpr Option GameOptions[] = {
 constexpr Option StepOptions[] = {
     {.name = "--no-insurrection",
      .help = "turn the insurrection rule off",
+     .group = "rules",
      .manual = "Turns the insurrection rule off."},
+    {.name = "--rules",
+     .value = Value::Text,
+     .placeholder = "RULES|NAME",
+     .help = "run with these rules and insurrection switch instead of IN's, given as "
+             "\"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\" or by a name of morv rules",
+     .wrongValue = "needs a rule set such as \"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\" "
+                   "or a name that morv rules lists",
+     .group = "rules",
+     .manual = "Runs with this rule set and insurrection switch instead of the rules of _IN_, "
+               "which _OUT_ then holds: a rule set in its notation, quoted as one argument, "
+               "or the name of one that *morv rules* lists (see *RULES*)."},
     {.name = "--generations",
      .value = Value::Number,
      .placeholder = "N",
@@ -248,9 +260,12 @@ constexpr Option SweepOptions[] = {
     {.name = "--rules-file",
      .value = Value::File,
      .placeholder = "FILE",
-     .help = "instead of the ranges: one rule set a line, ten numbers",
+     .help = "instead of the ranges: one rule set a line, ten numbers, or a rule set in its "
+             "notation or by its name (with its own insurrection switch)",
      .manual = "Instead of the ranges: one rule set per line, the ten numbers as typed at the "
-               "set-up questions, separated by blanks or commas; *#* starts a comment."},
+               "set-up questions, separated by blanks or commas, or a rule set in its notation "
+               "or the name of one (see *RULES*), which is run with its own insurrection switch "
+               "only; *#* starts a comment."},
     {.name = "--insurrection",
      .value = Value::Choice,
      .placeholder = "on|off|both",
@@ -535,8 +550,14 @@ constexpr Command SweepMap{
         "(on, off) for --fix",
     .options = SweepMapOptions};
 
+constexpr Command Rules{.name = "rules",
+                        .operands = "[NAME|RULES]",
+                        .summary =
+                            "list the named rule sets, or explain one: a NAME or RULES such as "
+                            "\"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\""};
+
 constexpr const Command* Subcommands[] = {&Step,       &Chart,    &Sweep, &SweepMerge,
-                                          &SweepStart, &SweepMap, &Lab};
+                                          &SweepStart, &SweepMap, &Lab,   &Rules};
 
 }  // namespace
 
@@ -564,6 +585,9 @@ const Command& sweepStartCommand() {
 }
 const Command& sweepMapCommand() {
     return SweepMap;
+}
+const Command& rulesCommand() {
+    return Rules;
 }
 
 std::span<const Command* const> subcommands() {

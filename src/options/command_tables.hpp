@@ -15,6 +15,7 @@ const Command& sweepCommand();
 const Command& sweepMergeCommand();
 const Command& sweepStartCommand();
 const Command& sweepMapCommand();
+const Command& rulesCommand();
 
 // The subcommands, in the order the help lists them.
 std::span<const Command* const> subcommands();

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <optional>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "options/number.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::persistence {
 
@@ -23,14 +23,20 @@ constexpr std::string_view Header =
     "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
     "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads,"
     "start_goods,start_bads,start_military_goods,start_military_bads,goods_last_present,"
-    "bads_last_present";
-constexpr std::size_t ColumnCount = 35;
+    "bads_last_present,rules";
+constexpr std::size_t ColumnCount = 36;
+// The last column: the rule set and the switch of the columns before, in their notation.
+constexpr std::size_t RulesColumn = ColumnCount - 1;
 
 constexpr std::string_view VersionPrefix = "# morv sweep table, version ";
 constexpr std::string_view CommandPrefix = "# command: ";
 constexpr std::string_view RunsPrefix = "# runs: ";
 constexpr std::string_view ShardPrefix = "# shard: ";
 constexpr std::string_view MissingPrefix = "# missing: ";
+
+std::string notationOf(const RunDescription& d) {
+    return simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
+}
 
 void appendNumber(std::string& line, auto value) {
     std::array<char, 32> text{};
@@ -257,6 +263,8 @@ std::string formatSweepRow(const SweepRow& row) {
     appendPopulation(line, f.start);
     appendOptional(line, f.goodsLastPresent);
     appendOptional(line, f.badsLastPresent);
+    line += ',';
+    line += notationOf(d);
     line += '\n';
     return line;
 }
@@ -304,6 +312,10 @@ std::optional<SweepRow> parseSweepRow(std::string_view line) {
     }
     f.period = period.value_or(0);
     f.outcome = *outcome;
+    // Written from the rule columns, so it can only disagree with them if edited.
+    if (c[RulesColumn] != notationOf(d)) {
+        return std::nullopt;
+    }
     return row;
 }
 

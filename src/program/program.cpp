@@ -7,6 +7,7 @@
 #include "commands/chart_command.hpp"
 #include "commands/command_arguments.hpp"
 #include "commands/lab_command.hpp"
+#include "commands/rules_command.hpp"
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
 #include "commands/sweep_table_commands.hpp"
@@ -43,6 +44,7 @@ constexpr std::pair<std::string_view, int (*)(int, char**)> Subcommands[] = {
     {"sweep-merge", commands::runSweepMergeCommand},
     {"sweep-start", commands::runSweepStartCommand},
     {"sweep-map", commands::runSweepMapCommand},
+    {"rules", commands::runRulesCommand},
 };
 
 int runSubcommand(std::string_view name, int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include "platform/host/status_line.hpp"
 #include "platform/pc/run_time.hpp"
 #include "python/library_world.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::library {
 
@@ -44,6 +45,7 @@ void SweepColumns::resize(std::size_t n) {
         column.resize(n);
     }
     startIndex.resize(n);
+    notation.resize(n);
     goodsLastPresent.resize(n);
     badsLastPresent.resize(n);
 }
@@ -76,6 +78,7 @@ void SweepColumns::set(std::size_t i, const persistence::SweepRow& row) {
     put(start, f.start);
     goodsLastPresent[i] = f.goodsLastPresent ? static_cast<std::int64_t>(*f.goodsLastPresent) : -1;
     badsLastPresent[i] = f.badsLastPresent ? static_cast<std::int64_t>(*f.badsLastPresent) : -1;
+    notation[i] = simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
 }
 
 SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
@@ -93,7 +96,19 @@ SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
         if (const auto* why = std::get_if<std::string>(&sets)) {
             throw BadValue("rules: " + *why);
         }
-        options_.space.listed = std::move(std::get<0>(sets));
+        // As `morv sweep` takes a rules file: a line without a switch is tried with
+        // every insurrection choice.
+        options_.space.listed.clear();
+        for (const commands::RulesLine& line : std::get<0>(sets)) {
+            if (line.insurrectionOff) {
+                options_.space.listed.push_back(
+                    simulation::Rules{line.typed, *line.insurrectionOff});
+                continue;
+            }
+            for (const bool off : options_.space.insurrectionOffChoices) {
+                options_.space.listed.push_back(simulation::Rules{line.typed, off});
+            }
+        }
     }
     if (!starts.empty()) {
         options_.randomFields = false;

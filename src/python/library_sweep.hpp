@@ -34,6 +34,7 @@ struct SweepColumns {
     // The last generation that held each side when it died out, -1 when it did not.
     std::vector<std::int64_t> goodsLastPresent;
     std::vector<std::int64_t> badsLastPresent;
+    std::vector<std::string> notation;  // the rule set and its switch in one line
 
     void resize(std::size_t n);
     void set(std::size_t i, const persistence::SweepRow& row);

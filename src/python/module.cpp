@@ -19,7 +19,9 @@
 #include "platform/pc/screen.hpp"
 #include "python/library_sweep.hpp"
 #include "python/library_world.hpp"
+#include "simulation/named_rules.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace py = pybind11;
 
@@ -85,9 +87,22 @@ std::int16_t ruleValue(const py::handle& value, const std::string& what) {
 
 // Ten numbers as typed at the set-up questions, in their order, or a mapping
 // from the rule numbers' names (good_survival_min ...) to values, every name given.
-TypedRules rulesFrom(const py::object& rules) {
+TypedRules rulesFrom(const py::object& rules, std::optional<bool>* insurrectionOff = nullptr) {
     if (rules.is_none()) {
         return ClassicRules;
+    }
+    // A rule set in the notation ("goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection") or the
+    // name of one the program carries; the switch it names goes with it.
+    if (py::isinstance<py::str>(rules)) {
+        auto named = simulation::rulesNamedOrNoted(rules.cast<std::string>());
+        if (const auto* why = std::get_if<std::string>(&named)) {
+            throw BadValue("rules: " + *why);
+        }
+        const auto& r = std::get<simulation::Rules>(named);
+        if (insurrectionOff) {
+            *insurrectionOff = r.insurrectionOff;
+        }
+        return r.typed;
     }
     TypedRules typed{};
     if (py::isinstance<py::dict>(rules)) {
@@ -108,8 +123,9 @@ TypedRules rulesFrom(const py::object& rules) {
         }
         return typed;
     }
-    if (py::isinstance<py::str>(rules) || !py::isinstance<py::sequence>(rules)) {
-        throw py::type_error("rules must be ten numbers or a dict of the rule numbers");
+    if (!py::isinstance<py::sequence>(rules)) {
+        throw py::type_error(
+            "rules must be ten numbers, a dict of the rule numbers, or a rule set in words");
     }
     const auto values = rules.cast<py::sequence>();
     if (values.size() != typed.size()) {
@@ -245,11 +261,22 @@ py::tuple rulesTuple(const TypedRules& rules) {
     return t;
 }
 
-std::unique_ptr<PyWorld> newWorld(int width, int height, const py::object& rules, bool insurrection,
-                                  const py::object& edges) {
+// insurrection: True, False, or None for the switch the rules name in words (on
+// when they are numbers).
+std::unique_ptr<PyWorld> newWorld(int width, int height, const py::object& rules,
+                                  const py::object& insurrection, const py::object& edges) {
     std::optional<Edges> e = edgesNamed(edges);
     checkShape(width, height, e);
-    return std::make_unique<PyWorld>(width, height, *e, rulesFrom(rules), insurrection);
+    std::optional<bool> namedOff;
+    const TypedRules typed = rulesFrom(rules, &namedOff);
+    bool on = !namedOff.value_or(false);
+    if (!insurrection.is_none()) {
+        if (!py::isinstance<py::bool_>(insurrection)) {
+            throw py::type_error("insurrection must be True, False or None");
+        }
+        on = insurrection.cast<bool>();
+    }
+    return std::make_unique<PyWorld>(width, height, *e, typed, on);
 }
 
 // The field in the picture file's order (x outer, y inner), one byte 0..4 a cell.
@@ -312,6 +339,7 @@ py::dict sweepColumns(SweepColumns&& c) {
     d["start_index"] = arrayOf(std::move(c.startIndex));
     d["goods_last_present"] = arrayOf(std::move(c.goodsLastPresent));
     d["bads_last_present"] = arrayOf(std::move(c.badsLastPresent));
+    d["rules_notation"] = std::move(c.notation);
     return d;
 }
 
@@ -369,6 +397,16 @@ PYBIND11_MODULE(_morv, m) {
         return t;
     }();
     m.attr("CLASSIC_RULES") = rulesTuple(ClassicRules);
+    m.def(
+        "named_rules",
+        [] {
+            py::dict sets;
+            for (const auto& set : simulation::namedRuleSets()) {
+                sets[set.name.c_str()] = simulation::ruleNotation(set.rules);
+            }
+            return sets;
+        },
+        "The rule sets worth trying that the program carries: name -> rule set in words.");
     m.attr("SWEEP_HEADER") = std::string(persistence::sweepHeader());
     m.attr("CELL_COLOURS") = [] {
         py::array_t<std::uint8_t> colours({py::ssize_t{5}, py::ssize_t{3}});
@@ -389,7 +427,7 @@ PYBIND11_MODULE(_morv, m) {
 
     py::class_<PyWorld>(m, "World")
         .def(py::init(&newWorld), py::kw_only(), py::arg("width") = 101, py::arg("height") = 101,
-             py::arg("rules") = py::none(), py::arg("insurrection") = true,
+             py::arg("rules") = py::none(), py::arg("insurrection") = py::none(),
              py::arg("edges") = py::none())
         .def_property_readonly("width", [](PyWorld& s) { return s.world.width(); })
         .def_property_readonly("height", [](PyWorld& s) { return s.world.height(); })
@@ -403,10 +441,19 @@ PYBIND11_MODULE(_morv, m) {
         .def_property(
             "rules", [](PyWorld& s) { return rulesTuple(s.world.rules()); },
             [](PyWorld& s, const py::object& rules) {
-                const TypedRules typed = rulesFrom(rules);
+                std::optional<bool> namedOff;
+                const TypedRules typed = rulesFrom(rules, &namedOff);
                 const std::lock_guard held(s.busy);
                 s.world.setRules(typed);
+                if (namedOff) {
+                    s.world.setInsurrection(!*namedOff);
+                }
             })
+        .def_property_readonly("notation",
+                               [](PyWorld& s) {
+                                   return simulation::ruleNotation(
+                                       simulation::Rules{s.world.rules(), !s.world.insurrection()});
+                               })
         .def_property(
             "insurrection", [](PyWorld& s) { return s.world.insurrection(); },
             [](PyWorld& s, bool on) {
@@ -522,8 +569,7 @@ PYBIND11_MODULE(_morv, m) {
                 if (t.size() != 7) {
                     throw BadValue("not the state of a morv.World");
                 }
-                auto w =
-                    newWorld(t[0].cast<int>(), t[1].cast<int>(), t[3], t[4].cast<bool>(), t[2]);
+                auto w = newWorld(t[0].cast<int>(), t[1].cast<int>(), t[3], t[4], t[2]);
                 w->world.setGeneration(t[5].cast<std::uint64_t>());
                 const auto field = t[6].cast<std::string>();
                 if (field.size() !=
@@ -564,7 +610,7 @@ PYBIND11_MODULE(_morv, m) {
     m.def(
         "random_world",
         [](double density, std::uint64_t seed, double goodsShare, int width, int height,
-           const py::object& rules, bool insurrection, const py::object& edges) {
+           const py::object& rules, const py::object& insurrection, const py::object& edges) {
             if (!(density >= 0.0 && density <= 1.0) || !(goodsShare >= 0.0 && goodsShare <= 1.0)) {
                 throw BadValue("density and goods_share must be fractions from 0 to 1");
             }
@@ -576,7 +622,7 @@ PYBIND11_MODULE(_morv, m) {
         },
         py::arg("density"), py::arg("seed"), py::kw_only(), py::arg("goods_share") = 0.5,
         py::arg("width") = 101, py::arg("height") = 101, py::arg("rules") = py::none(),
-        py::arg("insurrection") = true, py::arg("edges") = py::none());
+        py::arg("insurrection") = py::none(), py::arg("edges") = py::none());
 
     m.def(
         "fate",

@@ -76,12 +76,15 @@ std::optional<std::uint64_t> RuleSpace::ruleSetCount() const {
 }
 
 std::optional<std::uint64_t> RuleSpace::runCount() const {
+    if (!listed.empty()) {
+        return multiplied(ruleSetCount(), seeds);
+    }
     return multiplied(multiplied(ruleSetCount(), insurrectionOffChoices.size()), seeds);
 }
 
 TypedRules RuleSpace::ruleSetAt(std::uint64_t index) const {
     if (!listed.empty()) {
-        return listed[index];
+        return listed[index].typed;
     }
     // Mixed radix, the last digit (the bads' military number) changing fastest.
     const auto take = [&index](std::size_t choices) {
@@ -109,6 +112,11 @@ RunPlan RuleSpace::runAt(std::uint64_t run) const {
     RunPlan plan;
     plan.seedIndex = run % seeds;
     run /= seeds;
+    if (!listed.empty()) {
+        plan.rules = listed[run].typed;
+        plan.insurrectionOff = listed[run].insurrectionOff;
+        return plan;
+    }
     plan.insurrectionOff = insurrectionOffChoices[run % insurrectionOffChoices.size()];
     plan.rules = ruleSetAt(run / insurrectionOffChoices.size());
     return plan;

@@ -41,6 +41,13 @@ TypedRules typedRules(const RuleSet& stored);
 
 using Interval = std::pair<std::int16_t, std::int16_t>;  // min, max
 
+// The ten numbers as typed and the insurrection switch: everything a run's rules are.
+struct Rules {
+    TypedRules typed{};
+    bool insurrectionOff = false;
+    bool operator==(const Rules&) const = default;
+};
+
 // One run of a sweep: a rule set, the insurrection switch and which starting field.
 struct RunPlan {
     TypedRules rules{};
@@ -48,23 +55,26 @@ struct RunPlan {
     std::uint64_t seedIndex = 0;  // 0..seeds-1
 };
 
-// Either every combination of the choices per rule number, or a given list of
-// rule sets; each with every insurrection choice and every seed. Run numbers
-// count from 0 with the seed changing fastest, then the insurrection choice,
-// then the rule set; among combinations the bads' military number changes
-// fastest and the goods' survival interval slowest.
+// Either every combination of the choices per rule number, each with every
+// insurrection choice, or a given list of rule sets, each with its own switch;
+// each of them with every seed. Run numbers count from 0 with the seed changing
+// fastest, then the insurrection choice, then the rule set; among combinations
+// the bads' military number changes fastest and the goods' survival interval
+// slowest.
 struct RuleSpace {
     // Good survival, good birth, bad survival, bad birth.
     std::array<std::vector<Interval>, 4> intervals;
     // Good military need, bad military need.
     std::array<std::vector<std::int16_t>, 2> militaryNeeds;
-    // When not empty, the rule sets to try instead of the combinations.
-    std::vector<TypedRules> listed;
+    // When not empty, the rule sets to try instead of the combinations, each
+    // with its switch: the insurrection choices are then not used.
+    std::vector<Rules> listed;
     // The insurrection choices, each `insurrectionOff` value to try.
     std::vector<bool> insurrectionOffChoices{false, true};
     std::uint64_t seeds = 1;
 
     // Nothing when the count does not fit 64 bits.
+    // The combinations, or the listed rule sets.
     std::optional<std::uint64_t> ruleSetCount() const;
     std::optional<std::uint64_t> runCount() const;
     TypedRules ruleSetAt(std::uint64_t index) const;

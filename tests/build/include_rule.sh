@@ -10,7 +10,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 copy() {
     mkdir -p "$scratch/$1"
-    cp -r "$source_dir/CMakeLists.txt" "$source_dir/cmake" "$source_dir/src" "$scratch/$1/"
+    cp -r "$source_dir/CMakeLists.txt" "$source_dir/cmake" "$source_dir/src" "$source_dir/data" \
+        "$scratch/$1/"
     # The tests, benches and documents are not needed to check the rooms.
     sed -i '/^enable_testing()/,$d' "$scratch/$1/CMakeLists.txt"
 }

@@ -1,6 +1,7 @@
 // `morv step` from one picture file to another on small hand-drawn fields.
 #include "commands/step_command.hpp"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -86,6 +87,44 @@ TEST_F(StepCommandTest, InsurrectionIsOnUnlessTurnedOff) {
     EXPECT_EQ(step({"--no-insurrection", "--generations", "1", file("in"), file("calm")}), 0);
     EXPECT_EQ(readBytes(file("calm")),
               pictureFile({"..1..", ".1.1.", "1...1", ".1.1.", "..1.."}, 48, 48, rules()));
+}
+
+TEST_F(StepCommandTest, RulesGivenReplaceTheFilesAndOutHoldsThem) {
+    // The file's rules let nothing live or be born; the classic ones, given by name or in their
+    // notation, turn the square's centre over to the bads, and without insurrection
+    // let it die.
+    writeBytes(file("in"), pictureFile({"111", "111", "111"}, 49, 49, "9999999999"));
+    const std::string classic = "2333423334";
+    EXPECT_EQ(step({"--rules", "classic", "--generations", "1", file("in"), file("named")}), 0);
+    EXPECT_EQ(readBytes(file("named")),
+              pictureFile({"..1..", ".1.1.", "1.2.1", ".1.1.", "..1.."}, 48, 48, classic));
+    EXPECT_EQ(step({"--rules", "goods 2-3/3-3/4 bads 2-3/3-3/4 no-insurrection", "--generations",
+                    "1", file("in"), file("calm")}),
+              0);
+    EXPECT_EQ(readBytes(file("calm")),
+              pictureFile({"..1..", ".1.1.", "1...1", ".1.1.", "..1.."}, 48, 48, classic));
+    EXPECT_EQ(step({"--generations", "1", file("in"), file("file")}), 0);
+    EXPECT_EQ(readBytes(file("file")), pictureFile({}, 0, 0, "9999999999"));
+}
+
+TEST_F(StepCommandTest, RulesThatCannotBeReadOrThatMeetTheSwitchAreRefused) {
+    writeBytes(file("in"), pictureFile({"111"}, 10, 10, rules()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(step({"--rules", "goods 2-3/3-3/4 bads 2-3/3-3", "--generations", "1", file("in"),
+                    file("out")}),
+              64);
+    EXPECT_EQ(step({"--rules", "war", "--no-insurrection", "--generations", "1", file("in"),
+                    file("out")}),
+              64);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("morv step: --rules: the bads' rules '2-3/3-3' are not "
+                          "existence/birth/military like 2-3/3-3/4\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("morv step: --no-insurrection and --rules exclude each other\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(file("out")));
 }
 
 TEST_F(StepCommandTest, NoGenerationsCopiesThePictureAndItsRules) {

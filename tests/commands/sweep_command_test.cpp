@@ -23,6 +23,7 @@
 #include "persistence/sweep_table.hpp"
 #include "simulation/fate.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/rule_notation.hpp"
 #include "support/file_fixtures.hpp"
 #include "support/program_run.hpp"
 
@@ -349,17 +350,21 @@ TEST_F(SweepCommand, RowsAreReproducedByStepFromTheSameSeed) {
         // sweep-start writes the row's start and names the step command for it.
         const auto start = morv({"sweep-start", "table.csv", std::to_string(d.run), "start.mor"});
         ASSERT_EQ(start.exitCode, 0) << start.errors;
-        const std::string command =
-            std::string("morv step ") + (d.insurrectionOff ? "--no-insurrection " : "") +
-            "--generations " + std::to_string(row->fate.lastGeneration) + " start.mor END.mor\n";
+        const std::string rules =
+            simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
+        const std::string command = "morv step --rules '" + rules + "' --generations " +
+                                    std::to_string(row->fate.lastGeneration) +
+                                    " start.mor END.mor\n";
         EXPECT_EQ(start.output, command);
         EXPECT_EQ(readBytes(file("start.mor")), startPictureOf(d)) << "the documented generator";
-        std::vector<std::string> step{"step", "--generations",
-                                      std::to_string(row->fate.lastGeneration), "start.mor",
-                                      "end.mor"};
-        if (d.insurrectionOff) {
-            step.insert(step.begin() + 1, "--no-insurrection");
-        }
+        // The command as printed, END.mor aside.
+        const std::vector<std::string> step{"step",
+                                            "--rules",
+                                            rules,
+                                            "--generations",
+                                            std::to_string(row->fate.lastGeneration),
+                                            "start.mor",
+                                            "end.mor"};
         ASSERT_EQ(morv(step).exitCode, 0);
         simulation::Picture end{};
         const std::string bytes = readBytes(file("end.mor"));
@@ -404,7 +409,9 @@ TEST_F(SweepCommand, AStartPictureAndARulesFile) {
     const auto start = morv({"sweep-start", "out.csv", "1", "again.mor"});
     ASSERT_EQ(start.exitCode, 0) << start.errors;
     EXPECT_EQ(readBytes(file("again.mor")), picture + "0099900999");
-    EXPECT_EQ(start.output, "morv step --generations 1 again.mor END.mor\n");
+    EXPECT_EQ(start.output,
+              "morv step --rules 'goods 0-0/9-9/9 bads 0-0/9-9/9 insurrection' --generations 1 "
+              "again.mor END.mor\n");
 }
 
 // Several start pictures: every rule set from each of them, the picture
@@ -516,7 +523,10 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     auto rows = lines(readBytes(file("a.csv")));
     ASSERT_EQ(rows[4], persistence::sweepHeader());
     auto changed = rows;
-    changed[7].replace(changed[7].rfind(','), std::string::npos, ",12345");
+    // Its last column before the rules.
+    const auto rulesColumn = changed[7].rfind(',');
+    const auto lastColumn = changed[7].rfind(',', rulesColumn - 1);
+    changed[7].replace(lastColumn, rulesColumn - lastColumn, ",12345");
     std::string text;
     for (const auto& row : changed) {
         text += row + "\n";
@@ -565,8 +575,23 @@ TEST_F(SweepCommand, MergingRefusesARunRepeatedInOneInput) {
     }
     ASSERT_GE(rows.size(), header + 5);
     const std::size_t second = header + 2;  // the second run's row
-    auto other = rows[second];
-    other.replace(other.rfind(','), std::string::npos, ",12345");
+    // The same run with another result: its peak of plain goods one higher.
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = rows[second].find(',', from);
+        fields.push_back(rows[second].substr(from, comma - from));
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    constexpr std::size_t PeakGoods = 25;
+    ASSERT_GT(fields.size(), PeakGoods);
+    fields[PeakGoods] = std::to_string(std::stoll(fields[PeakGoods]) + 1);
+    std::string other;
+    for (const auto& field : fields) {
+        other += (other.empty() ? "" : ",") + field;
+    }
     struct Case {
         std::string what;
         std::size_t after;  // the row repeated follows this line of a.csv

@@ -132,6 +132,9 @@ TEST(SweepMap, ValuesThatCannotBeMappedAreRefusedInWords) {
         {"mean:outcome",
          "--value mean:COLUMN needs a numeric column of the table, such as final_goods, not "
          "'outcome'"},
+        {"mean:rules",
+         "--value mean:COLUMN needs a numeric column of the table, such as final_goods, not "
+         "'rules'"},
         {"mean:nothing",
          "--value mean:COLUMN needs a numeric column of the table, such as final_goods, not "
          "'nothing'"},
@@ -142,7 +145,8 @@ TEST(SweepMap, ValuesThatCannotBeMappedAreRefusedInWords) {
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
         EXPECT_EQ(std::get<std::string>(parsed), problem);
     }
-    EXPECT_FALSE(sweepColumnNamed("rules").has_value());
+    EXPECT_FALSE(sweepColumnNamed("rule_set").has_value());
+    EXPECT_TRUE(sweepColumnNamed("rules").has_value());
     EXPECT_EQ(sweepColumnNamed("start-goods"), sweepColumnNamed("start_goods"));
     MapBuilder empty(request("outcome"));
     std::string problem;

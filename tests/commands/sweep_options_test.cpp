@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/named_rules.hpp"
 #include "support/case_names.hpp"
 #include "support/file_fixtures.hpp"
 
@@ -84,10 +85,24 @@ TEST(RulesFile, TenNumbersALineCommentsAndBlankLines) {
         "\n"
         "1,4, 3,3,9,  0 8 2 2 -1   # the last is below zero\r\n"
         "207 0 0 0 0 0 0 0 0 -48");
-    ASSERT_TRUE(std::holds_alternative<std::vector<TypedRules>>(parsed));
-    EXPECT_EQ(std::get<0>(parsed), (std::vector<TypedRules>{{2, 3, 3, 3, 4, 2, 3, 3, 3, 4},
-                                                            {1, 4, 3, 3, 9, 0, 8, 2, 2, -1},
-                                                            {207, 0, 0, 0, 0, 0, 0, 0, 0, -48}}));
+    ASSERT_TRUE(std::holds_alternative<std::vector<RulesLine>>(parsed));
+    EXPECT_EQ(std::get<0>(parsed),
+              (std::vector<RulesLine>{{{2, 3, 3, 3, 4, 2, 3, 3, 3, 4}, std::nullopt},
+                                      {{1, 4, 3, 3, 9, 0, 8, 2, 2, -1}, std::nullopt},
+                                      {{207, 0, 0, 0, 0, 0, 0, 0, 0, -48}, std::nullopt}}));
+}
+
+TEST(RulesFile, ANotationOrANameHoldsItsSwitchToo) {
+    const auto parsed = parseRulesFile(
+        "goods 2-3/3-3/4 bads 1-8/0-207/-48 no-insurrection  # a comment\n"
+        "  war\n"
+        "2 3 3 3 4 2 3 3 3 4\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<RulesLine>>(parsed))
+        << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<0>(parsed),
+              (std::vector<RulesLine>{{{2, 3, 3, 3, 4, 1, 8, 0, 207, -48}, true},
+                                      {{1, 3, 3, 5, 4, 1, 3, 3, 5, 4}, false},
+                                      {{2, 3, 3, 3, 4, 2, 3, 3, 3, 4}, std::nullopt}}));
 }
 
 TEST(RulesFile, AWrongLineIsNamed) {
@@ -103,6 +118,12 @@ TEST(RulesFile, AWrongLineIsNamed) {
              Case{"2 3 3 3 4 2 3 208 3 4", "line 1: '208' is not a whole number from -48 to 207"},
              Case{"2 3 3 3 4 2 3 -49 3 4", "line 1: '-49' is not a whole number from -48 to 207"},
              Case{"# only a comment\n\n", "no rule set in it"},
+             Case{"2 3 3 3 4 2 3 3 3 4\ngoods 2-3/3-3/4 bads 2-3/3-9/4",
+                  "line 2: the insurrection switch is missing: end with 'insurrection' or "
+                  "'no-insurrection'"},
+             Case{"goods 2-3/3-3/4 bads 2-3/3-3/300 insurrection",
+                  "line 1: the bads' military number 300 is outside -48..207, what a picture "
+                  "file holds"},
              Case{"", "no rule set in it"},
          }) {
         const auto parsed = parseRulesFile(c.contents);
@@ -152,6 +173,25 @@ TEST(SweepOptions, EveryOptionLandsInItsPlace) {
     EXPECT_EQ(o.shard.part, 2u);
     EXPECT_EQ(o.shard.count, 5u);
     EXPECT_TRUE(o.resume);
+}
+
+TEST(SweepOptions, ARulesFileLineWithoutASwitchTakesEveryInsurrectionChoiceInOrder) {
+    morv::testing::ScratchDirectory scratch;
+    const std::string rules = scratch.file("rules.txt");
+    morv::testing::writeBytes(rules, "2 3 3 3 4 2 3 3 3 4\nconquest\n1 3 3 5 4 1 3 3 5 4\n");
+    const auto parsed = parse({"--rules-file", rules, "--insurrection", "both", "t.csv"});
+    ASSERT_TRUE(std::holds_alternative<SweepOptions>(parsed));
+    const simulation::RuleSpace& space = std::get<SweepOptions>(parsed).space;
+    const TypedRules classic{2, 3, 3, 3, 4, 2, 3, 3, 3, 4};
+    const TypedRules war{1, 3, 3, 5, 4, 1, 3, 3, 5, 4};
+    EXPECT_EQ(space.listed,
+              (std::vector<simulation::Rules>{{classic, false},
+                                              {classic, true},
+                                              {simulation::namedRuleSet("conquest")->rules},
+                                              {war, false},
+                                              {war, true}}));
+    EXPECT_EQ(space.runCount(), 5u);
+    EXPECT_TRUE(space.runAt(2).insurrectionOff);  // conquest has insurrection off
 }
 
 struct ProblemCase {

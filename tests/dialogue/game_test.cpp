@@ -341,14 +341,17 @@ TEST(RunCounts, TheStepCountsTheFightingCellsAsBattleSites) {
     EXPECT_EQ(display::countGeneration(world).battleSites, 3);
 }
 
-TEST(RunCounts, TheRulesInWordsAsTheyWereTyped) {
+TEST(RunCounts, TheRulesInTheirNotationAsTheyWereTyped) {
     auto world = std::make_unique<simulation::World>();
     world->ruleSet = simulation::RuleSet{2, 3, 3, 3, 4, -1, -5, -2, -6, -7};
-    EXPECT_EQ(display::describeRules(*world),
-              "goods existence 2..3, birth 3..3, military 4; bads existence 1..5, birth 2..6, "
-              "military 7; insurrection on");
+    EXPECT_EQ(display::describeRules(*world), "goods 2-3/3-3/4 bads 1-5/2-6/7 insurrection");
     world->insurrectionOff = true;
-    EXPECT_TRUE(display::describeRules(*world).ends_with("; insurrection off"));
+    EXPECT_EQ(display::describeRules(*world), "goods 2-3/3-3/4 bads 1-5/2-6/7 no-insurrection");
+    // A value typed at the prompts that no picture file holds is shown as typed.
+    world->ruleSet.goodBirthMax = 300;
+    world->ruleSet.badMilitaryNeed = -32768;
+    EXPECT_EQ(display::describeRules(*world),
+              "goods 2-3/3-300/4 bads 1-5/2-6/-32768 no-insurrection");
 }
 
 }  // namespace

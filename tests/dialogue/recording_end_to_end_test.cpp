@@ -191,9 +191,7 @@ TEST_F(Recording, ARunGoesOnAcrossPausesAndTheStatisticsMatchTheSavedPictures) {
         platform::capture::parseStats(testing::readBytes(directory.file("run.csv")));
     ASSERT_TRUE(std::holds_alternative<platform::capture::StatsTable>(parsed));
     const auto& table = std::get<platform::capture::StatsTable>(parsed);
-    EXPECT_EQ(table.rules,
-              "goods existence 2..3, birth 3..6, military 4; bads existence 2..3, birth 3..6, "
-              "military 4; insurrection on");
+    EXPECT_EQ(table.rules, "goods 2-3/3-6/4 bads 2-3/3-6/4 insurrection");
     ASSERT_EQ(table.rows.size(), 5u);
 
     std::vector<std::string> pictures{fightingField()};

@@ -212,7 +212,8 @@ TEST(LabSession, TypedRulesAreCheckedAsTypedAndNeverStopTheLab) {
     for (char c : std::string("goods 2-3/3-3/4 bads 2-3/3-3/999")) {
         session.key(static_cast<unsigned char>(c));
     }
-    EXPECT_EQ(session.view().problem, "bads: the military number 999 is outside -48 to 207");
+    EXPECT_EQ(session.view().problem,
+              "the bads' military number 999 is outside -48..207, what a picture file holds");
     session.key(13);  // Enter keeps the prompt while the text is wrong
     EXPECT_TRUE(session.view().prompt);
     session.key(8);
@@ -247,12 +248,16 @@ TEST(TypedRules, ReadsWhatTheLabShowsAndSaysWhatIsWrong) {
         {"goods 1-3/3-5/4 bads 1-3/3-5/4 insurrection", ""},
         {"goods 1-3/3-5/4 bads 1-3/3-5/4", ""},
         {"goods 0-8/8-8/0 bads 2-3/3-3/4 no-insurrection", ""},
+        {"war", ""},
         {"goods 1-3/3-5 bads 1-3/3-5/4",
-         "goods: survival-survival/birth-birth/military wanted, as 1-3/3-5/4"},
-        {"goods 1-3/3-x/4 bads 1-3/3-5/4", "goods: the highest birth 'x' is no number"},
-        {"goods 1-3/3-5/4 bads 1-3/3-5/4 maybe", "'maybe': insurrection or no-insurrection wanted"},
+         "the goods' rules '1-3/3-5' are not existence/birth/military like 2-3/3-3/4"},
+        {"goods 1-3/3-x/4 bads 1-3/3-5/4",
+         "the goods' birth interval '3-x' is not two numbers like 2-3"},
+        {"goods 1-3/3-5/4 bads 1-3/3-5/4 maybe",
+         "the insurrection switch 'maybe' is neither 'insurrection' nor 'no-insurrection'"},
         {"bads 1-3/3-5/4 goods 1-3/3-5/4",
-         "goods A-B/C-D/E bads A-B/C-D/E [insurrection|no-insurrection] wanted"},
+         "'bads' where the rule set begins with 'goods' (a rule set reads like 'goods "
+         "2-3/3-3/4 bads 2-3/3-3/4 insurrection')"},
     };
     for (const auto& c : cases) {
         std::string problem;

@@ -57,7 +57,8 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
     EXPECT_EQ(filled.find("%%"), std::string::npos);
-    EXPECT_NE(filled.find("\n*morv step* [*--no-insurrection*] *--generations* _N_"),
+    EXPECT_NE(filled.find("\n*morv step* [*--no-insurrection* | *--rules* _RULES_|_NAME_] "
+                          "*--generations* _N_"),
               std::string::npos)
         << filled;
     EXPECT_NE(filled.find("\n*--headless*\n\tNo window"), std::string::npos);
@@ -77,7 +78,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 TEST(Completion, EveryCommandsOptionsAndValues) {
     const std::string completion = bashCompletion();
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
-                              "sweep-map lab\"\n"),
+                              "sweep-map lab rules\"\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_start_options=\"-h --help\"\n"), std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"--partial -h --help\"\n"),

@@ -37,7 +37,7 @@ TEST(SweepTable, ARowReadsBackAsItself) {
     EXPECT_EQ(line,
               "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
               "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
-              "10201,999,1001,0,0,146,\n");
+              "10201,999,1001,0,0,146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection\n");
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -55,7 +55,9 @@ TEST(SweepTable, EmptyColumnsStandForNone) {
     const std::string line = formatSweepRow(row);
     EXPECT_NE(line.find(",exact,18446744073709551615,"), std::string::npos) << line;
     EXPECT_NE(line.find(",both-at-war,,117,147,"), std::string::npos) << line;
-    EXPECT_TRUE(line.ends_with(",999,1001,0,0,,\n")) << line;
+    EXPECT_TRUE(
+        line.ends_with(",999,1001,0,0,,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection\n"))
+        << line;
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
@@ -115,12 +117,13 @@ TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
 
 TEST(SweepTable, TheHeaderNamesEveryColumn) {
     const std::string header(sweepHeader());
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 34);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 35);
     // Today's columns keep their names and places; the new ones follow.
     EXPECT_NE(header.find(",peak_military_bads,start_goods,start_bads,start_military_goods,"
                           "start_military_bads,goods_last_present,bads_last_present"),
               std::string::npos);
     EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
+    EXPECT_TRUE(header.ends_with(",bads_last_present,rules"));
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
 
@@ -141,7 +144,8 @@ TEST_P(NotARow, IsRefused) {
 }
 
 const std::string Good =
-    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4";
+    "7,on,2,3,3,3,4,2,3,3,3,4,random,1,0.3,0.5,100,extinct,,5,5,0,0,0,0,9,9,0,0,9,8,0,0,4,4,"
+    "goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection";
 
 // The good line with one column's value replaced.
 BadRow replaced(std::size_t column, const std::string& value) {
@@ -173,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                       replaced(14, ""), replaced(16, "1e3"), replaced(17, "war"), replaced(18, "0"),
                       replaced(21, "-"), replaced(29, ""), replaced(33, "x"), replaced(34, "-1"),
                       replaced(32, "1.5"), replaced(28, "1.5"), replaced(12, "\"open"),
-                      replaced(12, "\"a\"b"), replaced(12, "a\"b")),
+                      replaced(12, "\"a\"b"), replaced(12, "a\"b"),
+                      // The rules column must say what the columns say.
+                      replaced(35, ""), replaced(35, "classic"),
+                      replaced(35, "goods 2-3/3-3/4 bads 2-3/3-3/5 insurrection"),
+                      replaced(35, "goods 2-3/3-3/4 bads 2-3/3-3/4 no-insurrection"),
+                      replaced(1, "off")),
     [](const auto& info) { return info.param.name; });
 
 TEST(SweepTable, TheWellFormedLineOfTheTableIsARow) {

@@ -147,6 +147,20 @@ def test_sweep_from_pictures_and_listed_rules(tmp_path, run_morv):
         assert rows_of({c: frame[c].to_numpy() for c in frame.columns}) == expected[1:]
 
 
+def test_sweep_of_rule_sets_in_words_and_by_name(tmp_path, run_morv):
+    name = next(iter(morv.named_rules()))
+    lines = [name, "goods 1-4/2-3/4 bads 1-4/2-3/4 no-insurrection", " ".join(map(str, LIVELY))]
+    (tmp_path / "rules.txt").write_text("\n".join(lines) + "\n")
+    run_morv("sweep", "--rules-file", "rules.txt", "--seeds", "2", "--generations", "150",
+             "table.csv")
+    expected = table_rows((tmp_path / "table.csv").read_text())
+    table = morv.sweep(rules=lines, seeds=2, generations=150)
+    # The third line has no switch: both choices, as in the program.
+    assert len(table["run"]) == len(expected) - 1 == 2 * (1 + 1 + 2)
+    assert rows_of(table) == expected[1:]
+    assert set(table["rules"]) >= {morv.named_rules()[name]}
+
+
 def test_fate_is_the_sweeps_fate():
     table = morv.sweep(rules=[LIVELY, (2, 4, 3, 3, 3, 1, 3, 2, 3, 5)], seeds=3, generations=400)
     for i in range(len(table["run"])):

@@ -113,7 +113,10 @@ def test_assigning_cells_checks_them_first():
         (dict(edges=3), TypeError),
         (dict(width=0), ValueError),
         (dict(rules=(2, 3, 3)), ValueError),
-        (dict(rules="2333423334"), TypeError),
+        (dict(rules="2333423334"), ValueError),
+        (dict(rules="goods 2-3/3-3 bads 2-3/3-3/4 insurrection"), ValueError),
+        (dict(rules=2333423334), TypeError),
+        (dict(insurrection="yes"), TypeError),
         (dict(rules=(2, 3, 3, 3, 4, 2, 3, 3, 3, 4.0)), TypeError),
         (dict(rules=(2, 3, 3, 3, 4, 2, 3, 3, 3, 40000)), ValueError),
         (dict(rules={"good_survival_min": 2}), ValueError),
@@ -135,6 +138,23 @@ def test_rules_by_name_are_the_same_as_in_order():
     w = morv.World()
     w.rules = LIVELY
     assert w.rules == LIVELY
+
+
+def test_rules_in_words_and_by_name_carry_their_switch():
+    w = morv.World(rules="goods 1-4/2-3/4 bads 1-4/2-3/4 no-insurrection")
+    assert (w.rules, w.insurrection) == (LIVELY, False)
+    assert w.notation == "goods 1-4/2-3/4 bads 1-4/2-3/4 no-insurrection"
+    assert morv.World(rules=w.notation, insurrection=True).insurrection is True
+    assert morv.World(rules=LIVELY).notation.endswith(" insurrection")
+    names = morv.named_rules()
+    assert names and all(isinstance(v, str) for v in names.values())
+    for name, notation in names.items():
+        named = morv.World(rules=name)
+        assert named.notation == notation
+        assert (morv.World(rules=notation).rules, morv.World(rules=notation).insurrection) == (
+            named.rules, named.insurrection)
+    w.rules = next(iter(names))
+    assert w.notation == next(iter(names.values()))
 
 
 def test_step_zero_and_negative():

@@ -50,15 +50,19 @@ TEST(RuleSpace, EveryRunIsADifferentPlan) {
     EXPECT_EQ(plans.size(), *space.runCount());
 }
 
-TEST(RuleSpace, ListedRuleSetsComeInTheirOrder) {
+TEST(RuleSpace, ListedRuleSetsComeInTheirOrderEachWithItsOwnSwitch) {
     RuleSpace space;
-    space.listed = {TypedRules{2, 3, 3, 3, 9, 2, 3, 3, 3, 9},
-                    TypedRules{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
-    space.insurrectionOffChoices = {true};
+    space.listed = {Rules{TypedRules{2, 3, 3, 3, 9, 2, 3, 3, 3, 9}, false},
+                    Rules{TypedRules{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, true}};
+    space.insurrectionOffChoices = {false, true};  // not used for a list
     space.seeds = 2;
     EXPECT_EQ(space.runCount(), 4u);
-    EXPECT_EQ(space.runAt(2).rules, space.listed[1]);
+    EXPECT_EQ(space.runAt(1).rules, space.listed[0].typed);
+    EXPECT_FALSE(space.runAt(1).insurrectionOff);
+    EXPECT_EQ(space.runAt(1).seedIndex, 1u);
+    EXPECT_EQ(space.runAt(2).rules, space.listed[1].typed);
     EXPECT_TRUE(space.runAt(2).insurrectionOff);
+    EXPECT_EQ(space.runAt(2).seedIndex, 0u);
 }
 
 TEST(RuleSpace, ACountBeyond64BitsIsRefused) {

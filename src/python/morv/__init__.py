@@ -16,7 +16,8 @@ import secrets
 import numpy as np
 
 from . import _morv
-from ._morv import CELL_COLOURS, CLASSIC_RULES, OUTCOMES, RULE_NAMES, World, fate, instruction_set
+from ._morv import (CELL_COLOURS, CLASSIC_RULES, OUTCOMES, RULE_NAMES, World, fate,
+                    instruction_set, named_rules)
 
 __all__ = [
     "World",
@@ -30,6 +31,7 @@ __all__ = [
     "CLASSIC_RULES",
     "CELL_COLOURS",
     "instruction_set",
+    "named_rules",
 ]
 
 # The columns of the sweep table, in the order of `morv sweep`'s header.
@@ -79,7 +81,7 @@ World.__repr__ = _repr
 
 
 def random_world(density=0.3, seed=None, *, goods_share=0.5, width=101, height=101, rules=None,
-                 insurrection=True, edges=None):
+                 insurrection=None, edges=None):
     """A world on the program's seeded random field: the same seed gives the same
     field as `morv --random DENSITY:SEED` and as `morv sweep` with that seed.
     Without a seed one is drawn at random: pass one to have the field again."""
@@ -172,6 +174,10 @@ def _sweep_arguments(options):
     if rules is not None:
         lines = []
         for rule_set in rules:
+            if isinstance(rule_set, str):
+                # In the notation or a named set's name, its switch with it.
+                lines.append(rule_set)
+                continue
             if isinstance(rule_set, dict):
                 rule_set = [rule_set[n] for n in RULE_NAMES]
             if isinstance(rule_set, str) or len(rule_set) != 10:
@@ -272,6 +278,8 @@ def _columns(raw, plan):
             table[name] = np.where(raw["period"] > 0, raw["period"], np.nan)
         elif name in ("goods_last_present", "bads_last_present"):
             table[name] = np.where(raw[name] >= 0, raw[name], np.nan)
+        elif name == "rules":
+            table[name] = np.asarray(raw["rules_notation"], dtype=str)
         else:
             table[name] = raw[name]
     return table
