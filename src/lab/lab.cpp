@@ -211,6 +211,16 @@ bool LabSession::key(unsigned char character, unsigned char scanCode) {
         view_.helpShown = false;
         return true;
     }
+    if (view_.ruleSetsShown) {
+        view_.ruleSetsShown = false;
+        const auto& sets = simulation::namedRuleSets();
+        const std::size_t chosen =
+            character >= '1' && character <= '9' ? character - '1' : sets.size();
+        if (chosen < sets.size()) {
+            useRuleSet(sets[chosen]);
+        }
+        return true;
+    }
     if (character == 0) {
         const int step = std::max(1, columnsInView(view_) / 4);
         switch (scanCode) {
@@ -293,6 +303,11 @@ bool LabSession::key(unsigned char character, unsigned char scanCode) {
         case 'E':
             asking_ = Asking::Rules;
             startPrompt("Rules: ", rulesInOneLine(state_.rules(), state_.insurrection()));
+            break;
+        case 'l':
+        case 'L':
+            view_.ruleSetsShown = true;
+            view_.running = false;
             break;
         case 'i':
         case 'I':
@@ -394,6 +409,11 @@ void LabSession::runOneGeneration() {
     if (state_.step() && view_.pauseOnNotice) {
         view_.running = false;
     }
+}
+
+void LabSession::useRuleSet(const simulation::NamedRules& set) {
+    state_.setRules(simulation::storedRuleSet(set.rules.typed), !set.rules.insurrectionOff);
+    say("the rules of " + set.name + ": " + set.line);
 }
 
 bool LabSession::startRecording(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "lab/lab_screen.hpp"
 #include "platform/capture/animation.hpp"
 #include "platform/front_ends/start.hpp"
+#include "simulation/named_rules.hpp"
 
 namespace morv::lab {
 
@@ -43,6 +44,8 @@ class LabSession {
 
     bool open(const std::string& name);
     bool save(const std::string& name);
+    // A named rule set's rules and insurrection switch, as one edit.
+    void useRuleSet(const simulation::NamedRules& set);
 
     // A GIF (or WebP) of the screen, a frame for every generation shown while it
     // records; started and stopped with one key.

@@ -8,7 +8,9 @@
 #include "platform/pc/front_end.hpp"
 #include "platform/pc/graph.hpp"
 #include "platform/pc/screen.hpp"
+#include "simulation/named_rules.hpp"
 #include "simulation/picture.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::lab {
 
@@ -212,9 +214,9 @@ void drawPanel(const LabState& state, const LabView& view) {
 }
 
 constexpr std::string_view KeysFirst =
-    "Space run/pause  N step  B back  -/+ speed  R random  C clear  ^Z undo  ^Y redo";
+    "Space run  N step  B back  -+ speed  R random  C clear  ^Z undo  ^Y redo  Q quit";
 constexpr std::string_view KeysSecond =
-    "E rules  I insurrection  S save  O open  G record  P palette  ? help  Q quit";
+    "E rules  L sets  I insurrection  S save  O open  G record  P palette  ? help";
 
 void drawKeyBar(const LabView& view) {
     fill(0, KeyBarTop, screen::GraphWidth - 1, screen::GraphHeight - 1, Blue);
@@ -240,7 +242,7 @@ constexpr std::array<std::string_view, 21> HelpLines{
     "R           fill at random (the density typed)",
     "C           clear the field",
     "Ctrl+Z, U   undo an edit          Ctrl+Y, Y   redo it",
-    "E           edit the rules (checked as typed)",
+    "E           edit the rules (checked as typed)   L   a named set",
     "I           insurrection on or off",
     "S           save (the name typed)   O   open a picture",
     "G           record a GIF, and stop   P   PC or high-contrast colours",
@@ -254,6 +256,22 @@ constexpr std::array<std::string_view, 21> HelpLines{
     "The run pauses when a side dies out or the field repeats.",
     "Any key closes this help.",
 };
+
+void drawRuleSets() {
+    fill(0, 0, screen::GraphWidth - 1, KeyBarTop - 1, Black);
+    text(1, 2, "Rule sets worth trying: press a set's number, any other key to leave", Yellow);
+    const auto& sets = simulation::namedRuleSets();
+    int y = 2 + 2 * LineHeight;
+    for (std::size_t i = 0; i < sets.size() && i < 9; ++i) {
+        text(1, y, std::to_string(i + 1) + "  " + sets[i].name, White);
+        text(13, y, simulation::ruleNotation(sets[i].rules), LightGrey);
+        for (const auto& part : wrapped(sets[i].line, 72)) {
+            y += LineHeight;
+            text(5, y, part, LightGrey);
+        }
+        y += LineHeight + LineHeight / 2;
+    }
+}
 
 void drawHelp() {
     constexpr int Columns = 66;
@@ -333,6 +351,8 @@ void drawLab(const LabState& state, const LabView& view) {
     drawKeyBar(view);
     if (view.helpShown) {
         drawHelp();
+    } else if (view.ruleSetsShown) {
+        drawRuleSets();
     }
     platform::frontEnd().graphicsDrawn();
 }

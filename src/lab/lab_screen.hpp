@@ -22,6 +22,7 @@ struct LabView {
     int speed = 10;  // generations a second; MaxSpeed (-1) as fast as the step goes
     bool pauseOnNotice = true;
     bool helpShown = false;
+    bool ruleSetsShown = false;  // the named rule sets, to choose one by its number
     Palette palette = Palette::Pc;
     std::string pictureName;    // empty until saved or opened
     std::string recordingName;  // while a recording runs

@@ -209,6 +209,14 @@ void LabState::setRules(const simulation::RuleSet& rules) {
     endStroke();
 }
 
+void LabState::setRules(const simulation::RuleSet& rules, bool insurrection) {
+    beginStroke();
+    world_->ruleSet = rules;
+    world_->insurrectionOff = !insurrection;
+    strokeChanged_ = true;
+    endStroke();
+}
+
 void LabState::setInsurrection(bool on) {
     beginStroke();
     world_->insurrectionOff = !on;

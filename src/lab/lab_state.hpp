@@ -69,6 +69,8 @@ class LabState {
     bool canRedo() const { return !redo_.empty(); }
 
     void setRules(const simulation::RuleSet& rules);
+    // The rules and the insurrection switch together, as one edit.
+    void setRules(const simulation::RuleSet& rules, bool insurrection);
     void setInsurrection(bool on);
 
     // Whether the field or the rules changed since the picture was last saved

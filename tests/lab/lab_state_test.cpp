@@ -5,8 +5,10 @@
 #include <string>
 
 #include "lab/lab.hpp"
+#include "simulation/named_rules.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/rule_notation.hpp"
 
 namespace morv::lab {
 namespace {
@@ -223,6 +225,29 @@ TEST(LabSession, TypedRulesAreCheckedAsTypedAndNeverStopTheLab) {
     EXPECT_FALSE(session.view().prompt);
     EXPECT_EQ(session.state().rules().badMilitaryNeed, -9);
     EXPECT_EQ(session.state().rules().goodBirthMax, 3);
+}
+
+TEST(LabSession, ANamedRuleSetIsChosenByItsNumberAndUndoneAsOneEdit) {
+    const auto& sets = simulation::namedRuleSets();
+    ASSERT_GE(sets.size(), 2u);
+    LabSession session;
+    const auto before = session.state().rules();
+    session.key('l');
+    EXPECT_TRUE(session.view().ruleSetsShown);
+    session.key('2');
+    EXPECT_FALSE(session.view().ruleSetsShown);
+    EXPECT_EQ(simulation::ruleNotation({simulation::typedRules(session.state().rules()),
+                                        !session.state().insurrection()}),
+              simulation::ruleNotation(sets[1].rules));
+    session.key('u');
+    EXPECT_EQ(session.state().rules().goodBirthMax, before.goodBirthMax);
+    EXPECT_EQ(session.state().insurrection(), true);
+    EXPECT_FALSE(session.state().canUndo()) << "the set and its switch are one edit";
+
+    session.key('l');
+    session.key('x');  // another key leaves the list alone
+    EXPECT_FALSE(session.view().ruleSetsShown);
+    EXPECT_FALSE(session.state().canUndo());
 }
 
 TEST(LabSession, QuitAsksOnlyWithUnsavedChanges) {

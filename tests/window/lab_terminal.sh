@@ -35,8 +35,8 @@ tmux new-session -d -s "$SESSION" -x 80 -y 24 \
     "XDG_STATE_HOME='$WORK/state' '$MORV' lab --terminal; echo \"exit code \$?\"; sleep 30"
 wait_for "MORV lab" "the lab's panel did not show"
 wait_for "Generation 0  paused" "the generation is not shown"
-wait_for "Space run/pause  N step  B back" "the first line of keys is not shown"
-wait_for "E rules  I insurrection  S save" "the second line of keys is not shown"
+wait_for "Space run  N step  B back" "the first line of keys is not shown"
+wait_for "E rules  L sets  I insurrection" "the second line of keys is not shown"
 screen | grep -q "Military bads" || fail "the counts are not shown"
 
 tmux send-keys -t "$SESSION" r
@@ -48,7 +48,7 @@ wait_for "Generation 1  paused" "N did not step one generation"
 
 tmux resize-window -t "$SESSION" -x 100 -y 40
 wait_for "Generation 1  paused" "the panel is lost after a resize"
-wait_for "Space run/pause" "the keys are lost after a resize"
+wait_for "Space run  N step" "the keys are lost after a resize"
 
 tmux send-keys -t "$SESSION" q
 wait_for "Unsaved changes. Quit all the same? (y/n)" "Q quits without asking about the unsaved field"
