@@ -50,6 +50,18 @@ struct PyWorld {
         : world(width, height, edges, rules, insurrection) {}
 };
 
+// The world's lock for a call that holds the GIL: when a step has the world, the GIL
+// is let go while waiting, so that no thread waits for the world with the GIL in hand
+// and the other Python threads go on meanwhile.
+std::unique_lock<std::mutex> lockWorld(PyWorld& world) {
+    std::unique_lock lock(world.busy, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        const py::gil_scoped_release released;
+        lock.lock();
+    }
+    return lock;
+}
+
 std::optional<Edges> edgesNamed(const py::object& edges) {
     if (edges.is_none()) {
         return std::nullopt;
@@ -181,7 +193,7 @@ void setCells(PyWorld& self, const py::object& value) {
             }
         }
     }
-    const std::lock_guard held(self.busy);
+    const auto held = lockWorld(self);
     for (py::ssize_t y = 0; y < w.height(); ++y) {
         for (py::ssize_t x = 0; x < w.width(); ++x) {
             w.buffer()[LibraryWorld::firstCell() + y * LibraryWorld::rowStride() +
@@ -238,7 +250,7 @@ py::array_t<std::uint8_t> image(PyWorld& self, int scale) {
         const auto& rgb = platform::screen::Palette[static_cast<std::size_t>(CellColourNumbers[s])];
         colours[s] = {rgb.r, rgb.g, rgb.b};
     }
-    const std::lock_guard held(self.busy);
+    const auto held = lockWorld(self);
     w.counts();  // checks the cells
     const std::uint8_t* cells = w.buffer() + LibraryWorld::firstCell();
     for (py::ssize_t y = 0; y < height; ++y) {
@@ -281,7 +293,7 @@ std::unique_ptr<PyWorld> newWorld(int width, int height, const py::object& rules
 
 // The field in the picture file's order (x outer, y inner), one byte 0..4 a cell.
 py::bytes fieldBytes(PyWorld& self) {
-    const std::lock_guard held(self.busy);
+    const auto held = lockWorld(self);
     self.world.counts();
     std::string bytes;
     const auto& p = self.world.picture();
@@ -435,7 +447,7 @@ PYBIND11_MODULE(_morv, m) {
         .def_property(
             "generation", [](PyWorld& s) { return s.world.generation(); },
             [](PyWorld& s, std::uint64_t g) {
-                const std::lock_guard held(s.busy);
+                const auto held = lockWorld(s);
                 s.world.setGeneration(g);
             })
         .def_property(
@@ -443,7 +455,7 @@ PYBIND11_MODULE(_morv, m) {
             [](PyWorld& s, const py::object& rules) {
                 std::optional<bool> namedOff;
                 const TypedRules typed = rulesFrom(rules, &namedOff);
-                const std::lock_guard held(s.busy);
+                const auto held = lockWorld(s);
                 s.world.setRules(typed);
                 if (namedOff) {
                     s.world.setInsurrection(!*namedOff);
@@ -457,7 +469,7 @@ PYBIND11_MODULE(_morv, m) {
         .def_property(
             "insurrection", [](PyWorld& s) { return s.world.insurrection(); },
             [](PyWorld& s, bool on) {
-                const std::lock_guard held(s.busy);
+                const auto held = lockWorld(s);
                 s.world.setInsurrection(on);
             })
         .def_property("cells", &cellsArray, &setCells)
@@ -468,26 +480,32 @@ PYBIND11_MODULE(_morv, m) {
                     throw BadValue("n must be 0 or more, not " + std::to_string(n));
                 }
                 // In pieces, so that Ctrl-C stops a long step between two of them,
-                // the world at the generation reached.
+                // the world at the generation reached. The world stays this call's
+                // throughout: whoever waits for it has let the GIL go (lockWorld).
                 constexpr std::uint64_t Piece = 1 << 14;
                 auto left = static_cast<std::uint64_t>(n);
-                do {
-                    const std::uint64_t now = std::min(left, Piece);
-                    {
-                        const py::gil_scoped_release released;
-                        const std::lock_guard held(s.busy);
+                bool interrupted = false;
+                {
+                    const py::gil_scoped_release released;
+                    const std::lock_guard held(s.busy);
+                    do {
+                        const std::uint64_t now = std::min(left, Piece);
                         s.world.step(now);
-                    }
-                    left -= now;
-                    if (left > 0 && PyErr_CheckSignals() != 0) {
-                        throw py::error_already_set();
-                    }
-                } while (left > 0);
+                        left -= now;
+                        if (left > 0) {
+                            const py::gil_scoped_acquire acquired;
+                            interrupted = PyErr_CheckSignals() != 0;
+                        }
+                    } while (left > 0 && !interrupted);
+                }
+                if (interrupted) {
+                    throw py::error_already_set();
+                }
             },
             py::arg("n") = 1)
         .def("counts",
              [](PyWorld& s) {
-                 const std::lock_guard held(s.busy);
+                 const auto held = lockWorld(s);
                  return populationDict(s.world.counts());
              })
         .def("last_step",
@@ -517,25 +535,25 @@ PYBIND11_MODULE(_morv, m) {
         .def("image", &image, py::arg("scale") = 1)
         .def("copy",
              [](PyWorld& s) {
-                 const std::lock_guard held(s.busy);
+                 const auto held = lockWorld(s);
                  return std::make_unique<PyWorld>(s.world);
              })
         .def("__copy__",
              [](PyWorld& s) {
-                 const std::lock_guard held(s.busy);
+                 const auto held = lockWorld(s);
                  return std::make_unique<PyWorld>(s.world);
              })
         .def(
             "__deepcopy__",
             [](PyWorld& s, const py::object&) {
-                const std::lock_guard held(s.busy);
+                const auto held = lockWorld(s);
                 return std::make_unique<PyWorld>(s.world);
             },
             py::arg("memo"))
         .def("_field_bytes", &fieldBytes)
         .def("_picture_file_bytes",
              [](PyWorld& s) {
-                 const std::lock_guard held(s.busy);
+                 const auto held = lockWorld(s);
                  s.world.counts();
                  return py::bytes(persistence::pictureFileBytes(
                      s.world.picture(), simulation::storedRuleSet(s.world.rules())));
@@ -545,7 +563,7 @@ PYBIND11_MODULE(_morv, m) {
             [](PyWorld& s, const std::string& path) {
                 std::string bytes;
                 {
-                    const std::lock_guard held(s.busy);
+                    const auto held = lockWorld(s);
                     s.world.counts();
                     bytes = persistence::pictureFileBytes(
                         s.world.picture(), simulation::storedRuleSet(s.world.rules()));

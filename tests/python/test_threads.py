@@ -81,3 +81,37 @@ def test_a_sweep_runs_on_several_threads_without_the_gil():
         ticks.append(time.perf_counter())
     t.join()
     assert len(ticks) > 1000
+
+
+def test_a_call_waiting_for_a_stepping_world_lets_python_run():
+    # counts() on a world that another thread steps waits for the step, without the
+    # GIL: the main thread keeps running, and the counts are those of the stepped world.
+    world = morv.random_world(0.3, seed=6, rules=LIVELY)
+    trial, window = world.copy(), []
+    long_step(trial, window)
+    generations = trial.generation  # the last round alone took more than 0.3 s
+    expected = world.copy()
+    expected.step(generations)
+    started = threading.Event()
+
+    def step():
+        started.set()
+        start = time.perf_counter()
+        world.step(generations)
+        window.append((start, time.perf_counter()))
+
+    stepper = threading.Thread(target=step)
+    stepper.start()
+    started.wait()
+    time.sleep(0.05)
+    seen = []
+    waiter = threading.Thread(target=lambda: seen.append(world.counts()))
+    waiter.start()
+    ticks = []
+    while waiter.is_alive():
+        ticks.append(time.perf_counter())
+    stepper.join()
+    waiter.join()
+    start, end = window[-1]
+    assert len([t for t in ticks if start + 0.1 < t < end - 0.05]) > 1000
+    assert seen == [expected.counts()]
