@@ -14,6 +14,7 @@
 #include "options/command_tables.hpp"
 #include "platform/capture/plot_format.hpp"
 #include "platform/capture/population_chart.hpp"
+#include "platform/host/status_line.hpp"
 #include "platform/pc/system.hpp"
 
 namespace morv::commands {
@@ -124,15 +125,15 @@ int runChartCommand(int argc, char** argv) {
         case platform::capture::ChartOutcome::Drawn:
             return 0;
         case platform::capture::ChartOutcome::CannotRead:
-            platform::writeStandardError("morv: cannot read " + message);
+            platform::writeStandardError("morv: cannot read " + platform::printable(message));
             return NoInputExitCode;
         case platform::capture::ChartOutcome::BadData:
-            platform::writeStandardError("morv: " + message);
+            platform::writeStandardError("morv: " + platform::printable(message));
             return DataErrorExitCode;
         case platform::capture::ChartOutcome::CannotWrite:
             break;
     }
-    platform::writeStandardError("morv: " + message);
+    platform::writeStandardError("morv: " + platform::printable(message));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "commands/command_arguments.hpp"
+#include "commands/world_commands.hpp"
 #include "dialogue/command_line.hpp"
 #include "lab/lab.hpp"
 #include "options/command_tables.hpp"
@@ -25,6 +26,18 @@ int runLabCommand(int argc, char** argv) {
     dialogue::readScreenOptions(given, options.platform);
     options.palette =
         given.value("--palette") == "contrast" ? lab::Palette::Contrast : lab::Palette::Pc;
+    if (const auto size = given.value("--size")) {
+        const auto parsed = parseWorldSize(*size);
+        if (!parsed || parsed->first > simulation::Field::MaximumSide ||
+            parsed->second > simulation::Field::MaximumSide) {
+            return wrongArguments(command, options::wrongValue(given.option("--size"), *size));
+        }
+        options.width = parsed->first;
+        options.height = parsed->second;
+    }
+    if (const auto edges = given.value("--edges")) {
+        options.edges = simulation::edgesNamed(*edges);
+    }
     if (!given.operands().empty()) {
         options.picture = std::string(given.operands().front());
     }

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "commands/command_arguments.hpp"
+#ifndef __EMSCRIPTEN__
+#include "commands/world_commands.hpp"
+#include "persistence/world_image.hpp"
+#endif
 #include "dialogue/command_line.hpp"
 #include "display/board.hpp"
 #include "display/run_counts.hpp"
@@ -95,7 +99,8 @@ struct StepRecorders {
     void finish() {
         if (animation && !animation->finish()) {
             platform::writeStandardError("morv: the recording " + animation->options().path +
-                                         " could not be written: " + animation->why());
+                                         " could not be written: " + animation->why() +
+                                         animation->keptNote());
         }
         if (stats && !stats->finish()) {
             const std::string where = stats->path() == "-" ? "on standard output" : stats->path();
@@ -146,8 +151,9 @@ void drawRunScreen(const simulation::World& world) {
     display::drawRunLegend();
 }
 
-void recordFrame() {
-    recorders.animation->addScreen(platform::screen::framebuffer.data());
+void recordFrame(std::uint64_t generation) {
+    recorders.animation->addScreen(platform::screen::framebuffer.data(),
+                                   static_cast<std::int64_t>(generation));
 }
 
 void runGenerations(simulation::World& world, const StepArguments& arguments) {
@@ -158,7 +164,7 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
     }
     if (recording) {
         drawRunScreen(world);
-        recordFrame();
+        recordFrame(0);
     }
     for (std::uint64_t generation = 1; generation <= arguments.generations; ++generation) {
         platform::GenerationCounts counts;
@@ -177,11 +183,47 @@ void runGenerations(simulation::World& world, const StepArguments& arguments) {
         // Every Kth generation, and the last, which OUT holds.
         if (recording &&
             (generation % arguments.every == 0 || generation == arguments.generations)) {
-            recordFrame();
+            recordFrame(generation);
         }
         platform::keyboard::checkBreak();
     }
 }
+
+#ifndef __EMSCRIPTEN__
+// A world image on either side, or another edge rule, makes the run a world's:
+// the classic picture files alone keep the classic run, screen recording included.
+bool isWorldStep(const StepArguments& arguments, const options::Arguments& given) {
+    return persistence::isPngName(arguments.input) || persistence::isPngName(arguments.output) ||
+           given.given("--edges");
+}
+
+int runWorldStep(const StepArguments& arguments, const options::Arguments& given) {
+    if (given.value("--record-crop") == "screen") {
+        return wrongArguments(options::stepCommand(),
+                              "--record-crop screen records the game's screen, which a world "
+                              "image does not have: it is recorded cell by cell");
+    }
+    WorldStepPlan plan;
+    plan.input = arguments.input;
+    plan.output = arguments.output;
+    plan.generations = arguments.generations;
+    plan.threads = static_cast<int>(given.number("--threads").value_or(0));
+    if (const auto edges = given.value("--edges")) {
+        plan.edges = simulation::edgesNamed(*edges);
+    }
+    plan.noInsurrection = arguments.noInsurrection;
+    plan.statsFile = arguments.recording.statsFile;
+    plan.recordFile = arguments.recording.animationFile;
+    plan.every = arguments.every;
+    // A crop of the field, or an enlargement, records every cell; else a large
+    // world is shrunk to fit.
+    if (given.given("--record-scale") || given.given("--record-crop")) {
+        plan.recordScale = arguments.recording.scale;
+    }
+    plan.framesPerSecond = arguments.recording.framesPerSecond;
+    return stepWorld(plan);
+}
+#endif
 
 }  // namespace
 
@@ -194,6 +236,11 @@ int runStepCommand(int argc, char** argv) {
     if (!arguments.problem.empty()) {
         return wrongArguments(options::stepCommand(), arguments.problem);
     }
+#ifndef __EMSCRIPTEN__
+    if (isWorldStep(arguments, std::get<options::Arguments>(given))) {
+        return runWorldStep(arguments, std::get<options::Arguments>(given));
+    }
+#endif
     // A signal ends the command between generations, or after a save that
     // was already under way, as it ends the game.
     [[maybe_unused]] const platform::CommandSignals signals;  // nothing in the browser

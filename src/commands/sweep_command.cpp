@@ -6,7 +6,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/pc/system.hpp"
 #include "simulation/fate.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 
 namespace morv::commands {
 
@@ -31,8 +34,9 @@ using simulation::Outcome;
 constexpr int WriteFailureExitCode = 1;
 constexpr int SignalExitBase = 128;
 
+// Names in the text may come from a table: none of their bytes reach the terminal as a command.
 void say(std::string_view text) {
-    platform::writeStandardError(std::string("morv sweep: ") + std::string(text));
+    platform::writeStandardError("morv sweep: " + platform::printable(text));
 }
 
 // The runs of the part already in the table, by their place in the part.
@@ -86,15 +90,21 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
     std::string opening;
     while (reader.next(line, complete)) {
         ++lineNumber;
+        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (!headerSeen && opening.size() < 65536) {
             opening += line + (complete ? "\n" : "");
         }
         if (!complete) {
-            done.unfinishedLastLine = true;  // cut off by a hard kill: run again
+            // A row cut off by a hard kill is run again; anything else is no
+            // table of ours, and stays as it is.
+            if (!platform::couldBeCutRow(line)) {
+                say(where + " is unfinished and no part of a row: the table is left as it is");
+                return std::nullopt;
+            }
+            done.unfinishedLastLine = true;
             break;
         }
         done.keepBytes = reader.offset();
-        const std::string where = options.output + " line " + std::to_string(lineNumber);
         if (!headerSeen) {
             if (persistence::commentLine(line)) {
                 persistence::readSweepRecordLine(line, record);
@@ -131,6 +141,12 @@ std::optional<DoneRuns> readDoneRuns(const SweepOptions& options) {
             say(where + " holds run " + std::to_string(run) + " a second time");
             return std::nullopt;
         }
+    }
+    if (reader.tooLong()) {
+        say(options.output + " line " + std::to_string(lineNumber + 1) + " is longer than " +
+            std::to_string(platform::MaxLineBytes) +
+            " bytes, which no row is: the table is left as it is");
+        return std::nullopt;
     }
     if (reader.failed()) {
         say("cannot read the table " + options.output);
@@ -212,7 +228,25 @@ RunDescription describeRun(const SweepOptions& options, std::uint64_t run) {
     } else {
         d.startFile = options.startFiles[plan.seedIndex];
     }
+    d.width = options.width;
+    d.height = options.height;
+    d.edges = options.edges;
     return d;
+}
+
+SweepRow runFieldSweepRun(const SweepOptions& options, std::uint64_t run,
+                          std::optional<simulation::Field>& field) {
+    SweepRow row;
+    row.description = describeRun(options, run);
+    const RunDescription& d = row.description;
+    if (!field) {
+        field.emplace(d.width, d.height, d.edges);
+    }
+    simulation::fillRandomWorld(*field, d.density, d.seed, d.goodsShare);
+    field->ruleSet = simulation::storedRuleSet(d.rules);
+    field->insurrectionOff = d.insurrectionOff;
+    row.fate = simulation::followFate(*field, d.generations, options.threads);
+    return row;
 }
 
 SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run, simulation::World& world) {
@@ -274,15 +308,19 @@ int runSweepCommand(int argc, char** argv) {
     }
     const SweepOptions& options = std::get<SweepOptions>(parsed);
 
-    const bool existed = platform::fileExists(options.output);
     platform::AppendingFile table;
     std::string problem;
     if (!table.open(options.output, problem)) {
         say("cannot write the table " + problem);
         return WriteFailureExitCode;
     }
+    // One writer a table: what the table holds is looked at only once it is ours.
+    if (!table.lockForWriting()) {
+        say(options.output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     DoneRuns done;
-    if (existed && table.size() > 0) {
+    if (table.size() > 0) {
         if (!options.resume) {
             say(options.output +
                 " already exists: add --resume to go on with it, or name another table");
@@ -316,7 +354,15 @@ int runSweepCommand(int argc, char** argv) {
     jobs.count = options.shard.runsIn(*options.space.runCount());
     jobs.threads = options.jobs;
     jobs.skipped = std::move(done.places);
-    jobs.makeWorker = [&options]() {
+    jobs.makeWorker = [&options]() -> std::function<std::string(std::uint64_t)> {
+        if (!describeRun(options, 0).classicField()) {
+            // A field of its own per worker, made at its first run.
+            auto field = std::make_shared<std::optional<simulation::Field>>();
+            return [&options, field](std::uint64_t place) {
+                return persistence::formatSweepRow(
+                    runFieldSweepRun(options, options.shard.runAt(place), *field));
+            };
+        }
         auto world = std::make_shared<simulation::World>();
         return [&options, world](std::uint64_t place) {
             return persistence::formatSweepRow(

@@ -2,6 +2,7 @@
 // `morv sweep [options] OUT.csv`: many rule sets, each from one or more
 // starting fields, run on every core; the fate of each run is one row of the table.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ persistence::RunDescription describeRun(const SweepOptions& options, std::uint64
 // Runs it in the given world (whose state it replaces) and classifies its fate.
 persistence::SweepRow runSweepRun(const SweepOptions& options, std::uint64_t run,
                                   simulation::World& world);
+// The same on a field of the sweep's size and edges, made at the first run.
+persistence::SweepRow runFieldSweepRun(const SweepOptions& options, std::uint64_t run,
+                                       std::optional<simulation::Field>& field);
 
 // argv[0] is "sweep". Returns the exit code: 0 when every run of the part is in
 // the table, 64 or 65 for a command line or a file that cannot be used (before

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <tuple>
 
 #include "commands/command_arguments.hpp"
+#include "commands/world_commands.hpp"
 #include "options/command_tables.hpp"
 #include "options/number.hpp"
 #include "persistence/picture_file.hpp"
@@ -24,8 +26,10 @@ using simulation::TypedRules;
 constexpr int LowestTypedValue = -48;
 constexpr int HighestTypedValue = 207;
 constexpr unsigned MostJobs = 4096;
-// A run keeps a hash of every field it has seen, about 40 bytes a generation:
-// a million keep a worker under 50 MB.
+// What a worker may hold at most: its field, its rules and the hashes of its
+// repeat window (some 8 MB resident), with room to spare.
+constexpr std::uint64_t WorkerBytes = std::uint64_t{16} << 20;
+// The most generations a run may go (a worker's memory no longer grows with them).
 constexpr std::uint64_t MostGenerations = 1'000'000;
 
 struct RangeOption {
@@ -64,7 +68,8 @@ std::optional<SweepProblem> readStartPictures(SweepOptions& options) {
     for (const std::string& file : options.startFiles) {
         std::string contents;
         std::string problem;
-        if (!platform::readWholeFile(file, contents, problem)) {
+        if (!platform::readWholeFile(file, contents, problem,
+                                     {persistence::PictureFileSize, true, false})) {
             return data("cannot read the start picture " + problem);
         }
         simulation::Picture& picture = options.startPictures.emplace_back();
@@ -181,6 +186,12 @@ std::string normalCommandLine(const SweepOptions& options) {
         }
     }
     line += " --generations " + std::to_string(options.generations);
+    // The classic field's sweeps keep the record they always had.
+    if (options.width != simulation::FieldMax + 1 || options.height != simulation::FieldMax + 1 ||
+        options.edges != simulation::Edges::Fold) {
+        line += " --size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " --edges " + std::string(simulation::edgesName(options.edges));
+    }
     return line;
 }
 
@@ -301,6 +312,25 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
         options.startFiles.emplace_back(start);
     }
     options.generations = given.number("--generations").value_or(options.generations);
+    if (const auto size = given.value("--size")) {
+        const auto sides = parseWorldSize(*size);
+        if (!sides) {
+            return usage("--size needs WxH, each side a whole number from 8 to 65536, not \"" +
+                         std::string(*size) + "\"");
+        }
+        std::tie(options.width, options.height) = *sides;
+    }
+    options.edges = simulation::defaultEdges(options.width, options.height);
+    if (const auto edges = given.value("--edges")) {
+        options.edges = *simulation::edgesNamed(*edges);  // the table holds the names it knows
+    }
+    options.threads = static_cast<int>(given.number("--threads").value_or(1));
+    const bool classicField = options.width == simulation::FieldMax + 1 &&
+                              options.height == simulation::FieldMax + 1 &&
+                              options.edges == simulation::Edges::Fold;
+    if (!classicField && (given.given("--start") || given.given("--exact"))) {
+        return usage("--start and --exact are for the classic field, not for --size or --edges");
+    }
     options.jobs = static_cast<unsigned>(given.number("--jobs").value_or(0));
     if (const auto value = given.value("--shard")) {
         const auto parts = split(*value, '/');
@@ -354,7 +384,8 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
     if (!rulesFile.empty()) {
         std::string contents;
         std::string problem;
-        if (!platform::readWholeFile(rulesFile, contents, problem)) {
+        if (!platform::readWholeFile(rulesFile, contents, problem,
+                                     {MaxRulesFileBytes, false, false})) {
             return data("cannot read the rules file " + problem);
         }
         auto sets = parseRulesFile(contents);
@@ -387,6 +418,12 @@ std::variant<SweepOptions, SweepProblem> sweepOptionsOf(const options::Arguments
     }
     if (options.jobs == 0) {
         options.jobs = platform::usableCores();
+    }
+    if (const std::uint64_t memory = platform::physicalMemoryBytes();
+        memory > 0 && options.jobs > std::max<std::uint64_t>(1, memory / WorkerBytes)) {
+        return usage("--jobs " + std::to_string(options.jobs) + ": this machine holds at most " +
+                     std::to_string(std::max<std::uint64_t>(1, memory / WorkerBytes)) +
+                     " workers (16 MB each)");
     }
     return options;
 }

@@ -11,12 +11,17 @@
 
 #include "options/parser.hpp"
 #include "persistence/sweep_table.hpp"
+#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
 #include "simulation/rule_space.hpp"
 
 namespace morv::commands {
 
 constexpr int DataExitCode = 65;
+// Another process writes the table (EX_TEMPFAIL: try again later).
+constexpr int TableBusyExitCode = 75;
+// A rules file is read whole: some two million rule sets at most.
+constexpr std::size_t MaxRulesFileBytes = 64u << 20;
 
 struct SweepOptions {
     simulation::RuleSpace space;
@@ -35,6 +40,12 @@ struct SweepOptions {
     std::array<std::string, 6> rangeTexts;
     std::string rulesFile;
     std::uint64_t generations = 1000;
+    // The random fields' size and edges (the classic field unless asked), and
+    // the threads that step each run's field.
+    int width = simulation::FieldMax + 1;
+    int height = simulation::FieldMax + 1;
+    simulation::Edges edges = simulation::Edges::Fold;
+    int threads = 1;
     unsigned jobs = 0;  // 0: one per core
     simulation::Shard shard;
     bool resume = false;

@@ -13,6 +13,7 @@
 #include "options/command_tables.hpp"
 #include "options/number.hpp"
 #include "persistence/picture_file.hpp"
+#include "persistence/world_file.hpp"
 #include "platform/capture/outcome_map.hpp"
 #include "platform/capture/plot_format.hpp"
 #include "platform/host/safe_file.hpp"
@@ -20,6 +21,7 @@
 #include "platform/host/table_files.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/rule_notation.hpp"
 
 namespace morv::commands {
@@ -29,8 +31,10 @@ namespace {
 using persistence::SweepRow;
 
 constexpr int WriteFailureExitCode = 1;
+// Names in the text may come from a table (a start picture's): none of their
+// bytes reach the terminal as a command.
 void say(std::string_view command, std::string_view text) {
-    platform::writeStandardError("morv " + std::string(command) + ": " + std::string(text));
+    platform::writeStandardError("morv " + std::string(command) + ": " + platform::printable(text));
 }
 
 void sayCannotWrite(std::string_view command, const std::string& name,
@@ -73,7 +77,10 @@ class TableReader {
         bool complete = false;
         do {
             if (!reader_.next(line, complete)) {
-                if (reader_.failed()) {
+                if (reader_.tooLong()) {
+                    problem = path_ + " line " + std::to_string(line_ + 1) + " is longer than " +
+                              std::to_string(platform::MaxLineBytes) + " bytes, which no row is";
+                } else if (reader_.failed()) {
                     problem = "cannot read " + path_;
                 }
                 return false;
@@ -308,6 +315,11 @@ int runSweepMergeCommand(int argc, char** argv) {
         }
         inputs[i] = std::move(again);
     }
+    platform::TableLock lock;
+    if (!lock.take(output)) {
+        say("sweep-merge", output + " is being written by another morv (a sweep or a merge)");
+        return TableBusyExitCode;
+    }
     platform::SafeFile out;
     if (!out.open(output) || !out.write(persistence::formatSweepRecord(record) +
                                         std::string(persistence::sweepHeader()) + "\n")) {
@@ -337,6 +349,36 @@ int runSweepMergeCommand(int argc, char** argv) {
     }
     return 0;
 }
+
+namespace {
+
+// A row of a field of another size or edge rule starts from a world image,
+// written as `morv new` would write it.
+int startOfWorldRow(const SweepRow& row, const std::string& picturePath) {
+    const persistence::RunDescription& d = row.description;
+    if (!persistence::isPngName(picturePath)) {
+        say("sweep-start", "run " + std::to_string(d.run) + " is a " + std::to_string(d.width) +
+                               " x " + std::to_string(d.height) + " " +
+                               std::string(simulation::edgesName(d.edges)) +
+                               " world: name its PICTURE .png");
+        return UsageExitCode;
+    }
+    simulation::Field field(d.width, d.height, d.edges);
+    simulation::fillRandomWorld(field, d.density, d.seed, d.goodsShare);
+    field.ruleSet = simulation::storedRuleSet(d.rules);
+    field.insurrectionOff = d.insurrectionOff;
+    persistence::WorldFileProblem problem;
+    if (!persistence::writeWorldFile(picturePath, field, true, problem)) {
+        say("sweep-start", problem.line);
+        return WriteFailureExitCode;
+    }
+    platform::writeToStandardOutput("morv step --generations " +
+                                    std::to_string(row.fate.lastGeneration) + " " + picturePath +
+                                    " END.png\n");
+    return 0;
+}
+
+}  // namespace
 
 int runSweepStartCommand(int argc, char** argv) {
     const auto given = readArguments(options::sweepStartCommand(), argc, argv);
@@ -376,13 +418,19 @@ int runSweepStartCommand(int argc, char** argv) {
         return DataExitCode;
     }
     const persistence::RunDescription& d = row.description;
+    if (!d.classicField()) {
+        return startOfWorldRow(row, picturePath);
+    }
     simulation::Picture field{};
     if (d.randomField) {
         (d.exactCounts ? simulation::fillExactField : simulation::fillRandomField)(
             field, d.density, d.seed, d.goodsShare);
     } else {
         std::string bytes;
-        if (!platform::readWholeFile(d.startFile, bytes, problem)) {
+        // The table names the file: only a regular one is read, and no more of
+        // it than a picture holds.
+        if (!platform::readWholeFile(d.startFile, bytes, problem,
+                                     {persistence::PictureFileSize, true, true})) {
             say("sweep-start", "cannot read the start picture " + problem);
             return DataExitCode;
         }

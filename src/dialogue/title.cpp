@@ -9,7 +9,12 @@ namespace morv::dialogue {
 const std::array<std::string_view, TitleLineCount> TitleLines{
     "       MORV - a graphic simulation of two civilisations",
     "       Brought from the PC to Linux",
+#ifdef __EMSCRIPTEN__
+    // The page has no manual page or command line to point to.
+    "       In this page: saves go to your downloads, Open a picture... loads",
+#else
     "       Manual: man morv; the options: morv --help",
+#endif
     "       If you like this program please send $5 to the above address : ",
     "       you'll get further version of this game.",
     "       Zok Graphic Simulation between two civilisations",

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "display/mouse_drawing.hpp"
 #include "persistence/picture_file.hpp"
+#include "persistence/world_file.hpp"
 #include "platform/front_ends/run_status.hpp"
 #include "platform/host/safe_file.hpp"
 #include "platform/host/table_files.hpp"
@@ -88,7 +90,9 @@ std::optional<TypedRules> parseTypedRules(std::string_view text, std::string& pr
     return TypedRules{simulation::storedRuleSet(rules.typed), !rules.insurrectionOff};
 }
 
-LabSession::LabSession(LabView view) : view_(std::move(view)) {
+LabSession::LabSession(LabView view, int width, int height, std::optional<simulation::Edges> edges)
+    : state_(width, height, edges.value_or(simulation::defaultEdges(width, height))),
+      view_(std::move(view)) {
     if (view_.zoom == 0) {
         view_.zoom = fittingZoom(state_.width(), state_.height());
     }
@@ -457,10 +461,19 @@ void LabSession::recordScreen() {
 }
 
 bool LabSession::save(const std::string& name) {
-    const std::string bytes = persistence::pictureFileBytes(state_.field(), state_.rules());
-    platform::SafeFile file;
-    if (!file.open(name) || !file.write(bytes) || !file.commit()) {
-        say("'" + name + "' could not be saved: " + std::strerror(file.error()), true);
+    // A ".png" name is a world image; any other the classic picture file, which
+    // holds only the 101 x 101 field.
+    if (!persistence::isPngName(name) && (state_.width() != simulation::FieldMax + 1 ||
+                                          state_.height() != simulation::FieldMax + 1)) {
+        say("a world of " + std::to_string(state_.width()) + " x " +
+                std::to_string(state_.height()) +
+                " is saved as a PNG image: a name ending in .png, please",
+            true);
+        return false;
+    }
+    persistence::WorldFileProblem problem;
+    if (!persistence::writeWorldFile(name, state_.field(), true, problem)) {
+        say(problem.line, true);
         return false;
     }
     view_.pictureName = name;
@@ -470,28 +483,27 @@ bool LabSession::save(const std::string& name) {
 }
 
 bool LabSession::open(const std::string& name) {
-    std::string bytes;
-    std::string problem;
-    if (!platform::readWholeFile(name, bytes, problem)) {
-        say(problem, true);
+    persistence::WorldFileProblem problem;
+    // A painted image is taken by the nearest of the five colours.
+    auto image = persistence::readWorldFile(name, persistence::ColourMatch::Nearest, problem);
+    if (!image) {
+        say(problem.line, true);
         return false;
     }
-    if (bytes.size() != persistence::PictureFileSize) {
-        say("'" + name + "' is not a picture file: it holds " + std::to_string(bytes.size()) +
-                " bytes, not " + std::to_string(persistence::PictureFileSize),
-            true);
-        return false;
+    if (!image->hasRules) {
+        image->field.ruleSet = state_.rules();
+        image->field.insurrectionOff = !state_.insurrection();
     }
-    simulation::Picture field;
-    simulation::RuleSet rules;
-    if (!persistence::pictureFromBytes(name, bytes, field, rules, problem)) {
-        say(problem, true);
-        return false;
-    }
-    state_.replace(field, rules);
+    const bool resized =
+        image->field.width() != state_.width() || image->field.height() != state_.height();
+    state_.replace(image->field);
     state_.markSaved();
+    if (resized) {
+        view_.zoom = fittingZoom(state_.width(), state_.height());
+        view_.panX = view_.panY = 0;
+    }
     view_.pictureName = name;
-    say("opened '" + name + "'");
+    say("opened '" + name + "'" + (image->hasRules ? "" : ", with the lab's rules"));
     return true;
 }
 
@@ -504,9 +516,18 @@ void keepTheField() {
     if (rescued == nullptr || !rescued->state().unsaved()) {
         return;
     }
+    const simulation::Field& field = rescued->state().field();
+    // The recovery folder keeps picture files: the classic field's.
+    if (field.width() != simulation::FieldMax + 1 || field.height() != simulation::FieldMax + 1) {
+        platform::writeStopWords("the lab's world of " + std::to_string(field.width()) + " x " +
+                                 std::to_string(field.height()) +
+                                 " is not kept: the recovery folder holds 101 x 101 pictures");
+        return;
+    }
+    simulation::Picture picture;
+    field.toPicture(picture);
     std::string whyNot;
-    if (auto path = persistence::keepForRecovery(rescued->state().field(), rescued->state().rules(),
-                                                 whyNot)) {
+    if (auto path = persistence::keepForRecovery(picture, rescued->state().rules(), whyNot)) {
         platform::writeStopWords("the lab's field is kept in '" + *path + "'");
     } else {
         platform::writeStopWords("the lab's field could not be kept: " + whyNot);
@@ -551,6 +572,20 @@ void takeInput(LabSession& session, bool& going) {
 }  // namespace
 
 int runLab(const LabOptions& options) {
+    // The world first: one too large for the memory is said before any screen opens.
+    std::unique_ptr<LabSession> made;
+    try {
+        LabView view;
+        view.palette = options.palette;
+        view.speed = options.platform.speed;
+        made = std::make_unique<LabSession>(view, options.width, options.height, options.edges);
+    } catch (const std::bad_alloc&) {
+        platform::writeStandardError("morv lab: a world of " + std::to_string(options.width) +
+                                     " x " + std::to_string(options.height) +
+                                     " cells does not fit in memory");
+        return 1;
+    }
+    LabSession& session = *made;
     platform::PlatformOptions platformOptions = options.platform;
     // The lab keeps its own pace, which its keys change.
     platformOptions.speed = platform::MaxSpeed;
@@ -564,10 +599,6 @@ int runLab(const LabOptions& options) {
         platform::Halt(1);
     }
     platform::screen::graphicsLayout = platform::screen::GraphicsLayout::WholeScreen;
-    LabView view;
-    view.palette = options.palette;
-    view.speed = options.platform.speed;
-    LabSession session(view);
     rescued = &session;
     platform::setRescueHook(keepTheField);
     if (!options.picture.empty()) {

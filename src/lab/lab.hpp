@@ -15,6 +15,9 @@ struct LabOptions {
     platform::PlatformOptions platform;
     std::string picture;  // opened at the start when given
     Palette palette = Palette::Pc;
+    int width = simulation::FieldMax + 1;  // of a new world
+    int height = simulation::FieldMax + 1;
+    std::optional<simulation::Edges> edges;  // the size's own when not given
 };
 
 // Returns the exit code: 0 when the user quits.
@@ -25,7 +28,9 @@ int runLab(const LabOptions& options);
 // the user has quit.
 class LabSession {
   public:
-    explicit LabSession(LabView view = {});
+    explicit LabSession(LabView view = {}, int width = simulation::FieldMax + 1,
+                        int height = simulation::FieldMax + 1,
+                        std::optional<simulation::Edges> edges = std::nullopt);
 
     LabState& state() { return state_; }
     const LabState& state() const { return state_; }

@@ -68,8 +68,8 @@ void panelLine(int line, std::string_view words, std::uint8_t colour = LightGrey
     text(PanelLeft / CharWidth, y, words.substr(0, PanelColumns), colour);
 }
 
-std::string signedChange(std::int32_t now, std::int32_t before) {
-    const std::int32_t change = now - before;
+std::string signedChange(std::int64_t now, std::int64_t before) {
+    const std::int64_t change = now - before;
     if (change == 0) {
         return "";
     }
@@ -105,10 +105,9 @@ void drawField(const LabState& state, const LabView& view) {
     const int zoom = view.zoom;
     const int left = FieldLeft + (FieldAreaWidth - columns * zoom) / 2;
     const int top = FieldTop + (FieldAreaHeight - rows * zoom) / 2;
-    const simulation::Picture& field = state.field();
     for (int cx = 0; cx < columns; ++cx) {
         for (int cy = 0; cy < rows; ++cy) {
-            const char cell = field(view.panX + cx, view.panY + cy);
+            const char cell = state.cell(view.panX + cx, view.panY + cy);
             const std::uint8_t colour = cellColour(view.palette, cell);
             const int px = left + cx * zoom;
             const int py = top + cy * zoom;
@@ -140,16 +139,15 @@ void drawGraph(const LabState& state, const LabView& view, int top) {
     const std::uint8_t background = cellColour(view.palette, simulation::Empty);
     fill(left, top, left + Width - 1, top + Height - 1, background);
     const auto& history = state.populationHistory();
-    std::int32_t largest = 1;
+    std::int64_t largest = 1;
     for (const auto& p : history) {
         largest = std::max({largest, p.goods, p.bads, p.militaryGoods, p.militaryBads});
     }
     const std::size_t shown = std::min<std::size_t>(history.size(), Width);
     const std::size_t first = history.size() - shown;
-    const auto plot = [&](std::size_t i, std::int32_t value, char state) {
+    const auto plot = [&](std::size_t i, std::int64_t value, char state) {
         const int x = left + static_cast<int>(i - first);
-        const int y =
-            top + Height - 1 - static_cast<int>(std::int64_t{value} * (Height - 1) / largest);
+        const int y = top + Height - 1 - static_cast<int>(value * (Height - 1) / largest);
         pixel(x, y, cellColour(view.palette, state));
     };
     for (std::size_t i = first; i < history.size(); ++i) {
@@ -174,18 +172,18 @@ void drawPanel(const LabState& state, const LabView& view) {
               White);
     const auto now = state.counts();
     const auto before = state.previousCounts();
-    const auto count = [&](int line, std::string_view name, std::int32_t n, std::int32_t b,
+    const auto count = [&](int line, std::string_view name, std::int64_t n, std::int64_t b,
                            char cell) {
         const std::uint8_t colour = cell == simulation::MilitaryBad && view.palette == Palette::Pc
                                         ? LightGrey
                                         : cellColour(view.palette, cell);
-        panelLine(line, padded(std::string(name), 16) + std::to_string(n) + signedChange(n, b),
+        panelLine(line, padded(std::string(name), 10) + std::to_string(n) + signedChange(n, b),
                   colour);
     };
     count(2, "Goods", now.goods, before.goods, simulation::Good);
     count(3, "Bads", now.bads, before.bads, simulation::Bad);
-    count(4, "Military goods", now.militaryGoods, before.militaryGoods, simulation::MilitaryGood);
-    count(5, "Military bads", now.militaryBads, before.militaryBads, simulation::MilitaryBad);
+    count(4, "Mil goods", now.militaryGoods, before.militaryGoods, simulation::MilitaryGood);
+    count(5, "Mil bads", now.militaryBads, before.militaryBads, simulation::MilitaryBad);
     drawGraph(state, view, FieldTop + 6 * LineHeight + 4);
     int line = 11;
     for (const auto& part :
@@ -193,8 +191,9 @@ void drawPanel(const LabState& state, const LabView& view) {
         panelLine(line++, part);
     }
     panelLine(line++, "Speed " + speedInWords(view.speed));
-    panelLine(line++, std::to_string(state.width()) + " x " + std::to_string(state.height()) +
-                          " fold, zoom " + std::to_string(view.zoom));
+    panelLine(line++, std::to_string(state.width()) + " x " + std::to_string(state.height()) + " " +
+                          std::string(simulation::edgesName(state.edges())) + ", zoom " +
+                          std::to_string(view.zoom));
     const std::string name = view.pictureName.empty() ? "new picture" : view.pictureName;
     panelLine(line++, name + (state.unsaved() ? " (unsaved)" : ""));
     if (!view.recordingName.empty()) {

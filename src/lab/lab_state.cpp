@@ -1,14 +1,37 @@
 #include "lab/lab_state.hpp"
 
+#include <algorithm>
+#include <span>
+#include <thread>
 #include <utility>
 
-#include "simulation/random_field.hpp"
+#include "simulation/named_rules.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/rule_notation.hpp"
 #include "simulation/rule_space.hpp"
 
 namespace morv::lab {
 
+namespace {
+
+// Threads pay only when a band of columns is long enough to keep one busy.
+constexpr std::int64_t CellsForThreads = 512 * 512;
+
+bool goodSide(const Population& p) {
+    return p.goods + p.militaryGoods > 0;
+}
+
+bool badSide(const Population& p) {
+    return p.bads + p.militaryBads > 0;
+}
+
+}  // namespace
+
 simulation::RuleSet startingRules() {
+    if (const auto* war = simulation::namedRuleSet("war")) {
+        return simulation::storedRuleSet(war->rules.typed);
+    }
+    // The program always carries "war"; these are its rules all the same.
     simulation::RuleSet rules;
     rules.goodSurvivalMin = 1;
     rules.goodSurvivalMax = 3;
@@ -28,44 +51,71 @@ std::string rulesInOneLine(const simulation::RuleSet& r, bool insurrection) {
     return simulation::ruleNotation(simulation::Rules{simulation::typedRules(r), !insurrection});
 }
 
-LabState::LabState() : world_(std::make_unique<simulation::World>()) {
-    world_->ruleSet = startingRules();
-    recount();
-    previousCounts_ = counts_;
-    history_.push_back(counts_);
+LabState::LabState(int width, int height)
+    : LabState(width, height, simulation::defaultEdges(width, height)) {}
+
+LabState::LabState(int width, int height, simulation::Edges edges) : field_(width, height, edges) {
+    field_.ruleSet = startingRules();
+    previousCounts_ = counts();
+    history_.push_back(counts());
+}
+
+int LabState::threads() const {
+    if (field_.cellCount() < CellsForThreads) {
+        return 1;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::size_t LabState::stepBackLimit() const {
+    const auto cells = static_cast<std::size_t>(field_.cellCount());
+    return std::clamp<std::size_t>(StepBackBudget / cells, 1, StepBackLimit);
 }
 
 LabState::Snapshot LabState::snapshot() const {
-    return {world_->currentPicture, world_->ruleSet, world_->insurrectionOff, generation_};
+    Snapshot s;
+    s.cells.resize(static_cast<std::size_t>(field_.cellCount()));
+    const auto w = static_cast<std::size_t>(width());
+    for (int y = 0; y < height(); ++y) {
+        field_.readRow(y, std::span<char>(s.cells.data() + static_cast<std::size_t>(y) * w, w));
+    }
+    s.rules = field_.ruleSet;
+    s.insurrectionOff = field_.insurrectionOff;
+    s.generation = generation_;
+    return s;
 }
 
 void LabState::restore(const Snapshot& s) {
-    world_->currentPicture = s.field;
-    world_->nextPicture = s.field;
-    world_->ruleSet = s.rules;
-    world_->insurrectionOff = s.insurrectionOff;
+    const auto w = static_cast<std::size_t>(width());
+    for (int y = 0; y < height(); ++y) {
+        field_.writeRow(y,
+                        std::span<const char>(s.cells.data() + static_cast<std::size_t>(y) * w, w));
+    }
+    field_.ruleSet = s.rules;
+    field_.insurrectionOff = s.insurrectionOff;
     generation_ = s.generation;
 }
 
-void LabState::recount() {
-    counts_ = simulation::countPopulation(world_->currentPicture);
+void LabState::remember(std::deque<Snapshot>& snapshots, std::size_t limit, std::size_t budget) {
+    snapshots.push_back(snapshot());
+    const auto cells = static_cast<std::size_t>(field_.cellCount());
+    const std::size_t kept = std::clamp<std::size_t>(budget / cells, 1, limit);
+    while (snapshots.size() > kept) {
+        snapshots.pop_front();
+    }
 }
 
 bool LabState::step() {
-    before_.push_back(snapshot());
-    if (before_.size() > StepBackLimit) {
-        before_.pop_front();
-    }
-    previousCounts_ = counts_;
-    const int changed = simulation::runGeneration(*world_);
+    remember(before_, StepBackLimit, StepBackBudget);
+    previousCounts_ = counts();
+    field_.step(threads());
     ++generation_;
-    recount();
-    history_.push_back(counts_);
+    history_.push_back(counts());
     if (history_.size() > PopulationHistoryLength) {
         history_.pop_front();
     }
     unsaved_ = true;
-    auto notice = noticeAfterStep(changed);
+    auto notice = noticeAfterStep();
     if (!notice) {
         return false;
     }
@@ -73,34 +123,45 @@ bool LabState::step() {
     return true;
 }
 
-std::optional<Notice> LabState::noticeAfterStep(int changedCells) {
-    const bool goodsBefore = previousCounts_.goodSide();
-    const bool badsBefore = previousCounts_.badSide();
-    if (!counts_.goodSide() && !counts_.badSide()) {
+std::optional<Notice> LabState::noticeAfterStep() {
+    const Population now = counts();
+    const bool goodsBefore = goodSide(previousCounts_);
+    const bool badsBefore = badSide(previousCounts_);
+    if (!goodSide(now) && !badSide(now)) {
         if (goodsBefore || badsBefore) {
             return Notice{"the field is empty at generation " + std::to_string(generation_),
                           generation_};
         }
         return std::nullopt;
     }
-    if (goodsBefore && !counts_.goodSide()) {
+    if (goodsBefore && !goodSide(now)) {
         return Notice{"the goods are extinct at generation " + std::to_string(generation_),
                       generation_};
     }
-    if (badsBefore && !counts_.badSide()) {
+    if (badsBefore && !badSide(now)) {
         return Notice{"the bads are extinct at generation " + std::to_string(generation_),
                       generation_};
     }
-    const auto period = cycles_.observe(world_->currentPicture, generation_);
-    if (!period || repeatTold_) {
+    const simulation::Field::Hash hash = field_.hash();
+    const auto [earlier, fresh] = seen_.try_emplace(hash, generation_);
+    if (fresh) {
+        seenOrder_.push_back(hash);
+        if (seenOrder_.size() > RepeatMemory) {
+            seen_.erase(seenOrder_.front());
+            seenOrder_.pop_front();
+        }
+        return std::nullopt;
+    }
+    if (repeatTold_) {
         return std::nullopt;
     }
     repeatTold_ = true;
-    const std::uint64_t since = generation_ - *period;
-    if (*period == 1 || changedCells == 0) {
+    const std::uint64_t since = earlier->second;
+    const std::uint64_t period = generation_ - since;
+    if (period == 1) {
         return Notice{"the field is still since generation " + std::to_string(since), since};
     }
-    return Notice{"a cycle of period " + std::to_string(*period) + " since generation " +
+    return Notice{"a cycle of period " + std::to_string(period) + " since generation " +
                       std::to_string(since),
                   since};
 }
@@ -111,16 +172,16 @@ bool LabState::stepBack() {
     }
     restore(before_.back());
     before_.pop_back();
-    recount();
     if (!history_.empty()) {
         history_.pop_back();
     }
-    previousCounts_ = history_.size() >= 2 ? history_[history_.size() - 2] : counts_;
     if (history_.empty()) {
-        history_.push_back(counts_);
+        history_.push_back(counts());
     }
+    previousCounts_ = history_.size() >= 2 ? history_[history_.size() - 2] : counts();
     // What the steps found out may lie ahead again.
-    cycles_.clear();
+    seen_.clear();
+    seenOrder_.clear();
     repeatTold_ = false;
     notice_.reset();
     unsaved_ = true;
@@ -129,37 +190,33 @@ bool LabState::stepBack() {
 
 void LabState::edited() {
     before_.clear();
-    cycles_.clear();
+    seen_.clear();
+    seenOrder_.clear();
     repeatTold_ = false;
     notice_.reset();
     redo_.clear();
-    world_->nextPicture = world_->currentPicture;
-    recount();
-    previousCounts_ = counts_;
+    previousCounts_ = counts();
     history_.clear();
-    history_.push_back(counts_);
+    history_.push_back(counts());
     unsaved_ = true;
 }
 
 void LabState::beginStroke() {
-    undo_.push_back(snapshot());
-    if (undo_.size() > UndoLimit) {
-        undo_.erase(undo_.begin());
-    }
+    remember(undo_, UndoLimit, UndoBudget);
     inStroke_ = true;
     strokeChanged_ = false;
 }
 
 void LabState::paint(int x, int y, simulation::CellState state) {
-    if (x < 0 || y < 0 || x > simulation::FieldMax || y > simulation::FieldMax) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
         return;
     }
     const bool own = !inStroke_;
     if (own) {
         beginStroke();
     }
-    if (world_->currentPicture(x, y) != state) {
-        world_->currentPicture(x, y) = state;
+    if (field_.cell(x, y) != state) {
+        field_.setCell(x, y, state);
         strokeChanged_ = true;
     }
     if (own) {
@@ -181,47 +238,49 @@ void LabState::endStroke() {
 
 void LabState::clear() {
     beginStroke();
-    simulation::clearPicture(world_->currentPicture);
+    field_.clear();
     strokeChanged_ = true;
     endStroke();
 }
 
 void LabState::randomFill(double density, std::uint64_t seed) {
     beginStroke();
-    simulation::fillRandomField(world_->currentPicture, density, seed);
+    simulation::fillRandomWorld(field_, density, seed);
     strokeChanged_ = true;
     endStroke();
 }
 
-void LabState::replace(const simulation::Picture& field, const simulation::RuleSet& rules) {
+void LabState::replace(const simulation::Field& field) {
+    if (field.width() != width() || field.height() != height() || field.edges() != edges()) {
+        // Another size: the history of this one means nothing there.
+        before_.clear();
+        undo_.clear();
+        field_ = field;
+        generation_ = 0;
+        edited();
+        return;
+    }
     beginStroke();
-    world_->currentPicture = field;
-    world_->ruleSet = rules;
+    field_ = field;
     strokeChanged_ = true;
     endStroke();
     generation_ = 0;
 }
 
 void LabState::setRules(const simulation::RuleSet& rules) {
-    beginStroke();
-    world_->ruleSet = rules;
-    strokeChanged_ = true;
-    endStroke();
+    setRules(rules, insurrection());
 }
 
 void LabState::setRules(const simulation::RuleSet& rules, bool insurrection) {
     beginStroke();
-    world_->ruleSet = rules;
-    world_->insurrectionOff = !insurrection;
+    field_.ruleSet = rules;
+    field_.insurrectionOff = !insurrection;
     strokeChanged_ = true;
     endStroke();
 }
 
 void LabState::setInsurrection(bool on) {
-    beginStroke();
-    world_->insurrectionOff = !on;
-    strokeChanged_ = true;
-    endStroke();
+    setRules(field_.ruleSet, on);
 }
 
 bool LabState::undo() {

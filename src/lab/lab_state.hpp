@@ -1,28 +1,31 @@
 #pragma once
-// The lab's model: a world that the user runs, steps, steps back and edits, with
-// undo and redo of edits, a short memory of the populations, and the notices
-// that say what became of the field. No screen and no files: the lab's screen
-// and its commands are clients of this value.
+// The lab's model: a world of any size that the user runs, steps, steps back and
+// edits, with undo and redo of edits, a short memory of the populations, and the
+// notices that say what became of the field. No screen and no files: the lab's
+// screen and its commands are clients of this value.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "simulation/fate.hpp"
+#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
-#include "simulation/world.hpp"
 
 namespace morv::lab {
 
-// How far back the lab can step, and how many edits it can undo: about 10 KiB a
-// generation on the classic field, so some 10 MiB at most.
+// How far back the lab can step, and how many edits it can undo: each a copy of
+// the cells at a byte a cell, within a budget, so that a large world keeps fewer.
 constexpr std::size_t StepBackLimit = 1000;
+constexpr std::size_t StepBackBudget = std::size_t{256} << 20;
 constexpr std::size_t UndoLimit = 200;
+constexpr std::size_t UndoBudget = std::size_t{128} << 20;
 // The generations the population graph shows.
 constexpr std::size_t PopulationHistoryLength = 400;
+// How many recent generations a repeat is looked for among.
+constexpr std::size_t RepeatMemory = 4096;
 
 // One line saying what became of the field, with the generation it happened at.
 struct Notice {
@@ -31,22 +34,27 @@ struct Notice {
     friend bool operator==(const Notice&, const Notice&) = default;
 };
 
+using Population = simulation::FieldPopulation;
+
 class LabState {
   public:
-    LabState();
+    explicit LabState(int width = simulation::FieldMax + 1, int height = simulation::FieldMax + 1);
+    LabState(int width, int height, simulation::Edges edges);
 
-    const simulation::Picture& field() const { return world_->currentPicture; }
-    const simulation::RuleSet& rules() const { return world_->ruleSet; }
-    bool insurrection() const { return !world_->insurrectionOff; }
+    const simulation::Field& field() const { return field_; }
+    char cell(int x, int y) const { return field_.cell(x, y); }
+    const simulation::RuleSet& rules() const { return field_.ruleSet; }
+    bool insurrection() const { return !field_.insurrectionOff; }
     std::uint64_t generation() const { return generation_; }
-    int width() const { return simulation::FieldMax + 1; }
-    int height() const { return simulation::FieldMax + 1; }
+    int width() const { return field_.width(); }
+    int height() const { return field_.height(); }
+    simulation::Edges edges() const { return field_.edges(); }
 
-    simulation::Population counts() const { return counts_; }
+    Population counts() const { return field_.population(); }
     // The counts before the last step (equal to counts() when none was taken).
-    simulation::Population previousCounts() const { return previousCounts_; }
+    Population previousCounts() const { return previousCounts_; }
     // Oldest first; the last entry is the present generation.
-    const std::deque<simulation::Population>& populationHistory() const { return history_; }
+    const std::deque<Population>& populationHistory() const { return history_; }
 
     // One generation, and the notice it gives rise to, if any. Answers true when
     // a new notice came (a run pauses there unless told otherwise).
@@ -54,6 +62,8 @@ class LabState {
     // The generation before the last step, when one is remembered.
     bool stepBack();
     bool canStepBack() const { return !before_.empty(); }
+    // How many generations back the lab can go at this size.
+    std::size_t stepBackLimit() const;
 
     // Edits: each is undone as one. A stroke gathers the cells a drag paints.
     void beginStroke();
@@ -61,8 +71,8 @@ class LabState {
     void endStroke();
     void clear();
     void randomFill(double density, std::uint64_t seed);
-    // A field and rules from elsewhere (a picture opened): an edit too.
-    void replace(const simulation::Picture& field, const simulation::RuleSet& rules);
+    // A field from elsewhere (a picture opened), its rules with it: an edit too.
+    void replace(const simulation::Field& field);
     bool undo();
     bool redo();
     bool canUndo() const { return !undo_.empty(); }
@@ -82,39 +92,44 @@ class LabState {
 
   private:
     struct Snapshot {
-        simulation::Picture field;
+        std::vector<char> cells;  // row by row
         simulation::RuleSet rules;
         bool insurrectionOff = false;
         std::uint64_t generation = 0;
     };
     Snapshot snapshot() const;
     void restore(const Snapshot& s);
+    void remember(std::deque<Snapshot>& snapshots, std::size_t limit, std::size_t budget);
     void edited();  // after any edit: forget what the steps knew
-    void recount();
-    std::optional<Notice> noticeAfterStep(int changedCells);
+    std::optional<Notice> noticeAfterStep();
+    int threads() const;
 
-    // On the heap: a world holds two pictures and the step's working space.
-    std::unique_ptr<simulation::World> world_;
+    simulation::Field field_;
     std::uint64_t generation_ = 0;
-    simulation::Population counts_;
-    simulation::Population previousCounts_;
-    std::deque<simulation::Population> history_;
+    Population previousCounts_;
+    std::deque<Population> history_;
     std::deque<Snapshot> before_;  // the generations before, for stepping back
-    std::vector<Snapshot> undo_;
-    std::vector<Snapshot> redo_;
+    std::deque<Snapshot> undo_;
+    std::deque<Snapshot> redo_;
     bool inStroke_ = false;
     bool strokeChanged_ = false;
     bool unsaved_ = false;
-    simulation::CycleDetector cycles_;
+    // The recent generations by their cells' hash, to find a repeat.
+    struct HashOfCells {
+        std::size_t operator()(const simulation::Field::Hash& h) const {
+            return h.low ^ (h.high * 31);
+        }
+    };
+    std::unordered_map<simulation::Field::Hash, std::uint64_t, HashOfCells> seen_;
+    std::deque<simulation::Field::Hash> seenOrder_;
     bool repeatTold_ = false;
     std::optional<Notice> notice_;
 };
 
-// The rules a new lab starts with: both sides survive with 1 to 3, are born with
-// 3 to 5 and promote at 4, insurrection on; a war that lasts.
+// The rules a new lab starts with: the named set "war", a war that lasts.
 simulation::RuleSet startingRules();
 
-// The rule set in one line: "goods 1-3/3-5/4 bads 1-3/3-5/4 insurrection".
+// The rule set in one line, in the program's notation.
 std::string rulesInOneLine(const simulation::RuleSet& rules, bool insurrection);
 
 }  // namespace morv::lab

@@ -13,6 +13,7 @@ constexpr std::string_view TerminalKinds[] = {"sixel", "kitty", "iterm", "symbol
 constexpr std::string_view SpeedWords[] = {"max"};
 constexpr std::string_view Crops[] = {"field", "screen"};
 constexpr std::string_view InsurrectionChoices[] = {"on", "off", "both"};
+constexpr std::string_view EdgeRules[] = {"fold", "torus"};
 constexpr std::string_view RuleNames[] = {
     "good_survival_min",  "good_survival_max", "good_birth_min",   "good_birth_max",
     "good_military_need", "bad_survival_min",  "bad_survival_max", "bad_birth_min",
@@ -21,6 +22,28 @@ constexpr std::string_view FixWords[] = {
     "good_survival_min=",  "good_survival_max=", "good_birth_min=",   "good_birth_max=",
     "good_military_need=", "bad_survival_min=",  "bad_survival_max=", "bad_birth_min=",
     "bad_birth_max=",      "bad_military_need=", "insurrection=on",   "insurrection=off"};
+
+// The edge rule of a world of any size, for step, new and convert.
+constexpr Option WorldEdges{
+    .name = "--edges",
+    .value = Value::Choice,
+    .placeholder = "fold|torus",
+    .help = "the edge rule of a world (default: fold for 101 x 101, else torus)",
+    .words = EdgeRules,
+    .manual =
+        "The edge rule of the world: *fold*, the classic field's (every cell beyond an "
+        "edge is the edge cell across the field), or *torus*, where every block wraps "
+        "round (default: the world image's own, else *fold* for 101 x 101 and *torus* "
+        "for every other size)."};
+constexpr Option WorldRules{
+    .name = "--rules",
+    .value = Value::Text,
+    .placeholder = "RULES",
+    .help = "the ten rule values as typed, with blanks or commas",
+    .manual =
+        "The rule set: the ten values as typed at the set-up questions (the goods' "
+        "existence interval, birth interval and military number, then the bads'), "
+        "separated by blanks or commas, such as *2,3,3,3,9,2,3,3,3,9*."};
 
 // The recording options of the game and of step.
 constexpr Option RecordCrop{
@@ -215,6 +238,17 @@ constexpr Option StepOptions[] = {
      .manual = "The statistics, as for the game; *-* writes them to standard output as they "
                "come (a reader that stops reading, such as *head*, ends the run as a signal "
                "does, the recording kept)."},
+    WorldEdges,
+    {.name = "--threads",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "threads for one world image (default: one up to 256 x 256 cells, else every core)",
+     .least = 1,
+     .most = 1024,
+     .wrongValue = "needs a whole number of threads from 1 to 1024",
+     .manual = "The threads that step one world image together, 1 to 1024 (default: one for "
+               "a world of up to 256 x 256 cells, else as many as the process may use). The "
+               "result is the same for every number."},
 };
 
 constexpr Option SweepOptions[] = {
@@ -341,7 +375,8 @@ constexpr Option SweepOptions[] = {
      .most = 4096,
      .wrongValue = "needs a number of workers from 1 to 4096",
      .manual = "The number of worker threads, each with its own world (default: one per core "
-               "the process may use)."},
+               "the process may use); no more than the machine's memory holds at 16 MB a "
+               "worker."},
     {.name = "--shard",
      .value = Value::Text,
      .placeholder = "K/N",
@@ -354,6 +389,23 @@ constexpr Option SweepOptions[] = {
      .help = "keep the rows already in OUT.csv, run the others",
      .manual = "Keeps the rows already in _OUT_.csv (they must belong to this sweep) and runs "
                "the others. Without it an existing non-empty table is never touched."},
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "random fields of W x H cells, each side 8 to 65536 (default 101x101)",
+     .manual = "Random fields of _W_ x _H_ cells, each side from 8 to 65,536 (default "
+               "*101x101*, the classic field); the table's *size* and *edges* columns record it."},
+    WorldEdges,
+    {.name = "--threads",
+     .value = Value::Number,
+     .placeholder = "N",
+     .help = "threads for each run's field (default 1)",
+     .least = 1,
+     .most = 1024,
+     .wrongValue = "needs a whole number of threads from 1 to 1024",
+     .manual = "The threads that step each run's field together, 1 to 1024 (default 1): for a "
+               "few large fields, fewer *--jobs* with more threads each. The rows are the same "
+               "for every number."},
 };
 
 constexpr std::string_view ChartColumnWords[] = {"goods",         "bads",         "military_goods",
@@ -480,6 +532,13 @@ constexpr Option LabOptions[] = {
      .wrongValue = "needs a number of generations a second (1 to 1000) or max",
      .manual = "The run's speed at the start: _N_ generations a second, or as fast as the step "
                "allows. In the lab *-* and *+* halve and double it."},
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "a new world of W x H cells, each side 8 to 65536 (default 101x101)",
+     .manual = "A new world of _W_ x _H_ cells, each side from 8 to 65,536 (default *101x101*, "
+               "the classic field); a picture opened takes its own size."},
+    WorldEdges,
     {.name = "--palette",
      .value = Value::Choice,
      .placeholder = "pc|contrast",
@@ -504,8 +563,51 @@ constexpr Command Step{
     .operands = "IN|- OUT|-",
     .summary =
         "load picture file IN with its rules, run N generations without a screen, "
-        "write the result to OUT (same format); - is standard input or output",
+        "write the result to OUT (same format); - is standard input or output; IN or "
+        "OUT named .png is a world image of any size",
     .options = StepOptions};
+
+constexpr Option NewOptions[] = {
+    {.name = "--size",
+     .value = Value::Text,
+     .placeholder = "WxH",
+     .help = "the world's width and height in cells, each 8 to 65536",
+     .required = true,
+     .manual = "The world's width and height in cells, each from 8 to 65,536, such as "
+               "*4096x4096*."},
+    WorldEdges,
+    {.name = "--random",
+     .value = Value::Text,
+     .placeholder = "DENSITY[:SEED]",
+     .help = "units on that share of the cells, half of them goods (seed 1 unless given)",
+     .manual = "Units on the share _DENSITY_ (0 to 1) of the cells, half of them goods, drawn "
+               "from _SEED_ (1 unless given) as the sweep draws its fields; without it the "
+               "world is empty."},
+    WorldRules,
+    {.name = "--no-insurrection",
+     .help = "the world's insurrection rule off",
+     .manual = "Stores the insurrection rule as off."},
+};
+
+constexpr Command New{.name = "new",
+                      .operands = "OUT.png",
+                      .summary =
+                          "make a world image of any size to start from: empty or random, with or "
+                          "without its rules",
+                      .options = NewOptions};
+
+constexpr Option ConvertOptions[] = {
+    WorldRules,
+    WorldEdges,
+};
+
+constexpr Command Convert{
+    .name = "convert",
+    .operands = "IN OUT",
+    .summary =
+        "turn a picture file into a world image and back, or import any PNG image by "
+        "the nearest of the five cell colours (blue, green, red, white, black)",
+    .options = ConvertOptions};
 
 constexpr Command Chart{.name = "chart",
                         .operands = "STATS.csv OUT.png|OUT.svg",
@@ -556,8 +658,8 @@ constexpr Command Rules{.name = "rules",
                             "list the named rule sets, or explain one: a NAME or RULES such as "
                             "\"goods 2-3/3-3/4 bads 2-3/3-3/4 insurrection\""};
 
-constexpr const Command* Subcommands[] = {&Step,       &Chart,    &Sweep, &SweepMerge,
-                                          &SweepStart, &SweepMap, &Lab,   &Rules};
+constexpr const Command* Subcommands[] = {&Step,     &Chart, &Sweep, &SweepMerge, &SweepStart,
+                                          &SweepMap, &Lab,   &Rules, &New,        &Convert};
 
 }  // namespace
 
@@ -570,6 +672,12 @@ const Command& labCommand() {
 
 const Command& stepCommand() {
     return Step;
+}
+const Command& newCommand() {
+    return New;
+}
+const Command& convertCommand() {
+    return Convert;
 }
 const Command& chartCommand() {
     return Chart;

@@ -10,6 +10,8 @@ namespace morv::options {
 const Command& gameCommand();
 const Command& labCommand();
 const Command& stepCommand();
+const Command& newCommand();
+const Command& convertCommand();
 const Command& chartCommand();
 const Command& sweepCommand();
 const Command& sweepMergeCommand();

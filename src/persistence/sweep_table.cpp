@@ -23,10 +23,12 @@ constexpr std::string_view Header =
     "outcome_generation,last_generation,final_goods,final_bads,final_military_goods,"
     "final_military_bads,peak_goods,peak_bads,peak_military_goods,peak_military_bads,"
     "start_goods,start_bads,start_military_goods,start_military_bads,goods_last_present,"
-    "bads_last_present,rules";
-constexpr std::size_t ColumnCount = 36;
-// The last column: the rule set and the switch of the columns before, in their notation.
-constexpr std::size_t RulesColumn = ColumnCount - 1;
+    "bads_last_present,rules,size,edges";
+constexpr std::size_t ColumnCount = 38;
+// The rule set and the switch of the columns before, in their notation.
+constexpr std::size_t RulesColumn = 35;
+// A table written before the size and edges columns: the classic field's.
+constexpr std::size_t ClassicColumnCount = 36;
 
 constexpr std::string_view VersionPrefix = "# morv sweep table, version ";
 constexpr std::string_view CommandPrefix = "# command: ";
@@ -265,19 +267,38 @@ std::string formatSweepRow(const SweepRow& row) {
     appendOptional(line, f.badsLastPresent);
     line += ',';
     line += notationOf(d);
+    line += ',';
+    appendNumber(line, d.width);
+    line += 'x';
+    appendNumber(line, d.height);
+    line += ',';
+    line += simulation::edgesName(d.edges);
     line += '\n';
     return line;
 }
 
 std::optional<SweepRow> parseSweepRow(std::string_view line) {
     const auto fields = splitFields(line);
-    if (!fields || fields->size() != ColumnCount) {
+    if (!fields || (fields->size() != ColumnCount && fields->size() != ClassicColumnCount)) {
         return std::nullopt;
     }
     const std::vector<std::string>& c = *fields;
     SweepRow row;
     RunDescription& d = row.description;
     Fate& f = row.fate;
+    if (c.size() == ColumnCount) {
+        const std::string& size = c[36];
+        const std::size_t x = size.find('x');
+        const auto edges = simulation::edgesNamed(c[37]);
+        if (x == std::string::npos || !readNumber(size.substr(0, x), d.width) ||
+            !readNumber(size.substr(x + 1), d.height) || !edges ||
+            d.width < simulation::Field::MinimumSide || d.width > simulation::Field::MaximumSide ||
+            d.height < simulation::Field::MinimumSide ||
+            d.height > simulation::Field::MaximumSide) {
+            return std::nullopt;
+        }
+        d.edges = *edges;
+    }
     if (!readNumber(c[0], d.run) || (c[1] != "on" && c[1] != "off")) {
         return std::nullopt;
     }

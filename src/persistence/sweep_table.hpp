@@ -33,7 +33,15 @@ struct RunDescription {
     double goodsShare = 0.0;
     std::string startFile;
     std::uint64_t generations = 0;  // the most the run may go
+    // The field's size and edges: the classic field unless the sweep asked for another.
+    int width = simulation::FieldMax + 1;
+    int height = simulation::FieldMax + 1;
+    simulation::Edges edges = simulation::Edges::Fold;
 
+    bool classicField() const {
+        return width == simulation::FieldMax + 1 && height == simulation::FieldMax + 1 &&
+               edges == simulation::Edges::Fold;
+    }
     bool operator==(const RunDescription&) const = default;
 };
 

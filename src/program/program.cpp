@@ -11,6 +11,9 @@
 #include "commands/step_command.hpp"
 #include "commands/sweep_command.hpp"
 #include "commands/sweep_table_commands.hpp"
+#ifndef __EMSCRIPTEN__
+#include "commands/world_commands.hpp"
+#endif
 #include "dialogue/game.hpp"
 #include "dialogue/title.hpp"
 #include "display/board.hpp"
@@ -45,6 +48,10 @@ constexpr std::pair<std::string_view, int (*)(int, char**)> Subcommands[] = {
     {"sweep-start", commands::runSweepStartCommand},
     {"sweep-map", commands::runSweepMapCommand},
     {"rules", commands::runRulesCommand},
+#ifndef __EMSCRIPTEN__  // no world images in the browser
+    {"new", commands::runNewCommand},
+    {"convert", commands::runConvertCommand},
+#endif
 };
 
 int runSubcommand(std::string_view name, int argc, char** argv) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 namespace morv::simulation {
 
@@ -99,17 +101,38 @@ std::optional<Outcome> outcomeNamed(std::string_view name) {
 
 void CycleDetector::clear() {
     seen_.clear();
+    observed_ = 0;
+}
+
+std::optional<std::uint64_t> CycleDetector::observe(const Field::Hash& h,
+                                                    std::uint64_t generation) {
+    const auto [place, inserted] = seen_.try_emplace(Hash{h.low, h.high}, generation);
+    if (inserted) {
+        return std::nullopt;
+    }
+    return generation - place->second;
 }
 
 std::optional<std::uint64_t> CycleDetector::observe(const Picture& p, std::uint64_t generation) {
     // The border ring never changes during a run, so hashing the whole storage
     // tells the same as hashing the field alone.
     const XXH128_hash_t h = XXH3_128bits(p.cells.data(), p.cells.size());
-    const auto [place, inserted] = seen_.try_emplace(Hash{h.low64, h.high64}, generation);
-    if (inserted) {
-        return std::nullopt;
+    const Hash hash{h.low64, h.high64};
+    if (const auto place = seen_.find(hash); place != seen_.end()) {
+        return generation - place->second;
     }
-    return generation - place->second;
+    if (recent_.empty()) {
+        recent_.resize(RepeatWindow);
+        seen_.reserve(RepeatWindow);
+    }
+    Hash& slot = recent_[static_cast<std::size_t>(observed_ % RepeatWindow)];
+    if (observed_ >= RepeatWindow) {
+        seen_.erase(slot);  // the oldest field leaves the window
+    }
+    slot = hash;
+    seen_.emplace(hash, generation);
+    ++observed_;
+    return std::nullopt;
 }
 
 bool FateTracker::start(const Picture& p) {
@@ -127,7 +150,35 @@ bool FateTracker::observe(const Picture& p) {
 }
 
 bool FateTracker::record(const Picture& p) {
-    const Population population = countPopulation(p);
+    return record(countPopulation(p), [&] { return cycles_.observe(p, generation_); });
+}
+
+bool FateTracker::start(const Field& field) {
+    generation_ = 0;
+    lastGoodSide_.reset();
+    lastBadSide_.reset();
+    cycles_.clear();
+    fate_ = Fate{};
+    return observeField(field);
+}
+
+bool FateTracker::observe(const Field& field) {
+    ++generation_;
+    return observeField(field);
+}
+
+bool FateTracker::observeField(const Field& field) {
+    const FieldPopulation& p = field.population();
+    const Population population{
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.goods, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.bads, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.militaryGoods, INT32_MAX)),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p.militaryBads, INT32_MAX))};
+    return record(population, [&] { return cycles_.observe(field.hash(), generation_); });
+}
+
+template <typename Repeats>
+bool FateTracker::record(const Population& population, Repeats&& repeats) {
     if (generation_ == 0) {
         fate_.start = population;
     }
@@ -148,7 +199,7 @@ bool FateTracker::record(const Picture& p) {
         fate_.badsLastPresent = lastBadSide_;
         return true;
     }
-    if (const auto period = cycles_.observe(p, generation_)) {
+    if (const auto period = repeats()) {
         classify(period);
         return true;
     }
@@ -180,6 +231,16 @@ void FateTracker::classify(std::optional<std::uint64_t> period) {
     fate_.outcome = good ? Outcome::GoodsOnly : Outcome::BadsOnly;
     const auto& otherSide = good ? lastBadSide_ : lastGoodSide_;
     fate_.outcomeGeneration = otherSide ? *otherSide + 1 : 0;
+}
+
+Fate followFate(Field& field, std::uint64_t generations, int threads) {
+    FateTracker tracker(generations);
+    if (!tracker.start(field)) {
+        do {
+            field.step(threads);
+        } while (!tracker.observe(field));
+    }
+    return tracker.fate();
 }
 
 Fate followFate(const Picture& start, std::uint64_t generations,

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "simulation/field.hpp"
 #include "simulation/picture.hpp"
 
 namespace morv::simulation {
@@ -60,16 +61,22 @@ struct Fate {
     bool operator==(const Fate&) const = default;
 };
 
-// Remembers a 128-bit hash of every field it is shown and finds the first one
-// that comes back. A false repeat needs two different fields with the same
-// 128-bit hash: with at most millions of fields per run, far less likely than
-// a hardware fault.
+// Remembers a 128-bit hash of each of the last RepeatWindow fields it is shown
+// and finds the first one that comes back: every repeat with a period up to
+// RepeatWindow is found at its first generation, so that a worker's memory
+// stays the same however many generations a run goes (about 4 MB). A false
+// repeat needs two different fields with the same 128-bit hash: with at most
+// millions of fields per run, far less likely than a hardware fault.
 class CycleDetector {
   public:
+    static constexpr std::size_t RepeatWindow = std::size_t{1} << 16;
+
     void clear();
     // Records the field of generation g (given in increasing order); returns
-    // the period when an earlier generation held the same field.
+    // the period when one of the last RepeatWindow fields recorded was the same.
     std::optional<std::uint64_t> observe(const Picture& p, std::uint64_t generation);
+    // The same for a field of any size, by its cells' hash.
+    std::optional<std::uint64_t> observe(const Field::Hash& h, std::uint64_t generation);
 
   private:
     struct Hash {
@@ -81,6 +88,8 @@ class CycleDetector {
         std::size_t operator()(const Hash& h) const { return static_cast<std::size_t>(h.low); }
     };
     std::unordered_map<Hash, std::uint64_t, HashOfHash> seen_;
+    std::vector<Hash> recent_;  // by the number of the observation, modulo the window
+    std::uint64_t observed_ = 0;
 };
 
 // Follows one run: shown the start and then each new generation, it says when
@@ -94,10 +103,16 @@ class FateTracker {
     bool start(const Picture& p);
     // The field after one more generation; true when the run is decided.
     bool observe(const Picture& p);
+    // The same for a field of any size, from the counts its step keeps.
+    bool start(const Field& field);
+    bool observe(const Field& field);
     Fate fate() const { return fate_; }
 
   private:
     bool record(const Picture& p);
+    bool observeField(const Field& field);
+    template <typename Repeats>
+    bool record(const Population& population, Repeats&& repeats);
     void classify(std::optional<std::uint64_t> period);
 
     std::uint64_t limit_;
@@ -113,5 +128,9 @@ class FateTracker {
 // fate is decided or `generations` have run.
 Fate followFate(const Picture& start, std::uint64_t generations,
                 const std::function<const Picture&()>& step);
+
+// Steps the field itself on that many threads until its fate is decided or
+// `generations` have run.
+Fate followFate(Field& field, std::uint64_t generations, int threads = 1);
 
 }  // namespace morv::simulation

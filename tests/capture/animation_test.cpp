@@ -1,11 +1,13 @@
 #include "platform/capture/animation.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -92,16 +94,14 @@ TEST_P(AnimationRoundTrip, DecodesToExactlyTheFramesHandedIn) {
     EXPECT_EQ(decoded.width, geometry.outputWidth());
     EXPECT_EQ(decoded.height, geometry.outputHeight());
     EXPECT_EQ(decoded.loopCount, 0);
-    const bool gif = path.ends_with(".gif");
-    // Every frame handed in is a frame of the GIF; the WebP encoder folds a
-    // frame that changes nothing into the one before, lengthening it.
+    // A frame that changes nothing is folded into the one before, lengthening it.
     std::vector<std::vector<std::uint8_t>> expected;
     std::vector<int> expectedMs;
     for (const Screen& s : screens) {
         std::vector<std::uint8_t> frame;
         cutFrame(s.data(), geometry, frame);
         std::vector<std::uint8_t> rgb = testing::asRgb(frame);
-        if (!gif && !expected.empty() && expected.back() == rgb) {
+        if (!expected.empty() && expected.back() == rgb) {
             expectedMs.back() += 40;  // 25 frames a second
             continue;
         }
@@ -179,32 +179,100 @@ TEST(Animation, UnknownExtensionsAndMissingDirectoriesAreRefusedBeforeAnyFrame) 
     EXPECT_NE(missing.why().find("No such file"), std::string::npos) << missing.why();
 }
 
-// A file size limit stands in for a full disk: writes fail with EFBIG.
-TEST(Animation, AFullDiskFailsAtTheEndAndLeavesNoFile) {
+// A file size limit stands in for a full disk: writes fail with EFBIG. The
+// frames that fit stay in NAME.part as a whole animation, NAME is not made,
+// and the words say up to which generation the part goes.
+TEST(Animation, AFullDiskKeepsTheFramesThatFitInThePart) {
     testing::ScratchDirectory directory;
     for (const char* name : {"full.gif", "full.webp"}) {
         const std::string path = (directory.path() / name).string();
+        const std::vector<Screen> screens = screensOfARun();
+        const std::string note = directory.file(std::string(name) + ".note");
         const pid_t child = ::fork();
         if (child == 0) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{2000, 2000};
+            const rlimit limit{3000, 3000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             AnimationRecorder recorder({path, Crop::Screen, 1, 30});
             if (!recorder.open()) {
                 ::_exit(2);
             }
-            for (const Screen& s : screensOfARun()) {
-                recorder.addScreen(s.data());
+            for (std::size_t i = 0; i < screens.size(); ++i) {
+                recorder.addScreen(screens[i].data(), static_cast<std::int64_t>(i));
             }
             const bool finished = recorder.finish();
+            std::FILE* out = std::fopen(note.c_str(), "w");
+            std::fputs(recorder.keptNote().c_str(), out);
+            std::fclose(out);
             ::_exit(finished ? 3 : recorder.why().find("too large") != std::string::npos ? 0 : 4);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << name;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 0)
+        ASSERT_EQ(WEXITSTATUS(status), 0) << name << ": the screens fit, make the limit smaller";
+        EXPECT_FALSE(std::filesystem::exists(path)) << name;
+        const auto decoded = std::string_view(name).ends_with(".gif")
+                                 ? testing::decodeGif(path + ".part")
+                                 : testing::decodeWebp(path + ".part");
+        ASSERT_TRUE(decoded.ok) << name << ": the part does not play";
+        ASSERT_GE(decoded.frames.size(), 1u) << name;
+        ASSERT_LT(decoded.frames.size(), screens.size()) << name;
+        std::vector<std::uint8_t> first;
+        cutFrame(screens[0].data(), frameGeometry(Crop::Screen, 1), first);
+        EXPECT_TRUE(decoded.frames[0] == testing::asRgb(first)) << name;
+        EXPECT_THAT(testing::readBytes(note),
+                    ::testing::MatchesRegex("; .*" + std::string(name) +
+                                            "\\.part holds it up to generation [0-9]+"))
             << name;
+    }
+}
+
+// A recording killed at once keeps a part that plays up to its last whole
+// frame: each frame reaches the file when the next different one comes.
+TEST(Animation, AKilledRecordingLeavesAPartThatPlays) {
+    testing::ScratchDirectory directory;
+    for (const char* name : {"killed.gif", "killed.webp"}) {
+        const std::string path = (directory.path() / name).string();
+        const std::vector<Screen> screens = screensOfARun();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            AnimationRecorder recorder({path, Crop::Screen, 1, 30});
+            if (!recorder.open()) {
+                ::_exit(2);
+            }
+            for (const Screen& s : screens) {
+                recorder.addScreen(s.data());
+            }
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_FALSE(std::filesystem::exists(path)) << name;
+        std::string part = testing::readBytes(path + ".part");
+        ASSERT_FALSE(part.empty()) << name;
+        if (std::string_view(name).ends_with(".gif")) {
+            part += ';';  // a player stops at the missing trailer, the decoder wants it
+        }
+        testing::writeBytes(directory.file("whole"), part);
+        const auto decoded = name == std::string("killed.gif")
+                                 ? testing::decodeGif(directory.file("whole"))
+                                 : testing::decodeWebp(directory.file("whole"));
+        ASSERT_TRUE(decoded.ok) << name;
+        // Every frame but the last, which waited for the next one.
+        std::vector<std::vector<std::uint8_t>> distinct;
+        for (const Screen& s : screens) {
+            std::vector<std::uint8_t> frame;
+            cutFrame(s.data(), frameGeometry(Crop::Screen, 1), frame);
+            auto rgb = testing::asRgb(frame);
+            if (distinct.empty() || distinct.back() != rgb) {
+                distinct.push_back(std::move(rgb));
+            }
+        }
+        ASSERT_EQ(decoded.frames.size(), distinct.size() - 1) << name;
+        for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+            EXPECT_TRUE(decoded.frames[i] == distinct[i]) << name << " frame " << i;
+        }
     }
 }
 

@@ -523,8 +523,10 @@ TEST_F(SweepCommand, MergingRefusesDisagreeingAndDisorderedTables) {
     auto rows = lines(readBytes(file("a.csv")));
     ASSERT_EQ(rows[4], persistence::sweepHeader());
     auto changed = rows;
-    // Its last column before the rules.
-    const auto rulesColumn = changed[7].rfind(',');
+    // Its last column before the rules, the field's size and its edges.
+    const auto edgesColumn = changed[7].rfind(',');
+    const auto sizeColumn = changed[7].rfind(',', edgesColumn - 1);
+    const auto rulesColumn = changed[7].rfind(',', sizeColumn - 1);
     const auto lastColumn = changed[7].rfind(',', rulesColumn - 1);
     changed[7].replace(lastColumn, rulesColumn - lastColumn, ",12345");
     std::string text;

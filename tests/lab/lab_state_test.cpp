@@ -3,39 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "lab/lab.hpp"
 #include "simulation/named_rules.hpp"
 #include "simulation/picture.hpp"
-#include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/rule_notation.hpp"
+#include "support/file_fixtures.hpp"
 
 namespace morv::lab {
 namespace {
 
-using simulation::Picture;
+using simulation::Field;
 
-Picture randomPicture(std::uint64_t seed) {
-    Picture p;
-    simulation::fillRandomField(p, 0.3, seed);
-    return p;
+Field randomField(std::uint64_t seed, int width = 101, int height = 101) {
+    Field f(width, height);
+    simulation::fillRandomWorld(f, 0.3, seed);
+    f.ruleSet = startingRules();
+    return f;
 }
 
-bool sameField(const Picture& a, const Picture& b) {
-    for (int x = 0; x <= simulation::FieldMax; ++x) {
-        for (int y = 0; y <= simulation::FieldMax; ++y) {
-            if (a(x, y) != b(x, y)) {
-                return false;
-            }
-        }
-    }
-    return true;
+Field emptyField() {
+    Field f(101, 101);
+    f.ruleSet = startingRules();
+    return f;
+}
+
+bool sameField(const Field& a, const Field& b) {
+    return simulation::sameCells(a, b);
 }
 
 TEST(LabState, FiftyStepsForwardAndFiftyBackGiveTheStartingFieldByteForByte) {
     LabState lab;
-    lab.replace(randomPicture(7), startingRules());
-    const Picture start = lab.field();
+    lab.replace(randomField(7));
+    const Field start = lab.field();
     for (int i = 0; i < 50; ++i) {
         lab.step();
     }
@@ -45,17 +47,17 @@ TEST(LabState, FiftyStepsForwardAndFiftyBackGiveTheStartingFieldByteForByte) {
         ASSERT_TRUE(lab.stepBack()) << "at step back " << i;
     }
     EXPECT_EQ(lab.generation(), 0u);
-    EXPECT_EQ(lab.field().cells, start.cells);
+    EXPECT_TRUE(sameField(lab.field(), start));
     EXPECT_FALSE(lab.stepBack());
 }
 
 TEST(LabState, SteppingBackAndForwardAgainGivesTheSameGenerations) {
     LabState lab;
-    lab.replace(randomPicture(11), startingRules());
+    lab.replace(randomField(11));
     for (int i = 0; i < 20; ++i) {
         lab.step();
     }
-    const Picture twenty = lab.field();
+    const Field twenty = lab.field();
     for (int i = 0; i < 5; ++i) {
         lab.stepBack();
     }
@@ -63,12 +65,12 @@ TEST(LabState, SteppingBackAndForwardAgainGivesTheSameGenerations) {
         lab.step();
     }
     EXPECT_EQ(lab.generation(), 20u);
-    EXPECT_EQ(lab.field().cells, twenty.cells);
+    EXPECT_TRUE(sameField(lab.field(), twenty));
 }
 
 TEST(LabState, StepBackIsBoundedInMemory) {
     LabState lab;
-    lab.replace(randomPicture(3), startingRules());
+    lab.replace(randomField(3));
     for (std::size_t i = 0; i < StepBackLimit + 10; ++i) {
         lab.step();
     }
@@ -82,15 +84,15 @@ TEST(LabState, StepBackIsBoundedInMemory) {
 
 TEST(LabState, UndoAndRedoOfStrokesClearsAndFills) {
     LabState lab;
-    const Picture empty = lab.field();
+    const Field empty = lab.field();
     lab.beginStroke();
     lab.paint(1, 1, simulation::Good);
     lab.paint(2, 1, simulation::Good);
     lab.endStroke();
-    const Picture drawn = lab.field();
+    const Field drawn = lab.field();
     lab.clear();
     lab.randomFill(0.5, 99);
-    const Picture filled = lab.field();
+    const Field filled = lab.field();
 
     ASSERT_TRUE(lab.undo());  // the fill
     EXPECT_TRUE(sameField(lab.field(), empty)) << "the clear is what the fill replaced";
@@ -126,12 +128,12 @@ TEST(LabState, AClickOnACellAlreadySoIsNoEdit) {
 
 TEST(LabState, CountsAndTheirChangeFollowTheSteps) {
     LabState lab;
-    lab.replace(randomPicture(5), startingRules());
+    lab.replace(randomField(5));
     const auto start = lab.counts();
     EXPECT_GT(start.goods, 0);
     lab.step();
     EXPECT_EQ(lab.previousCounts(), start);
-    EXPECT_EQ(lab.counts(), simulation::countPopulation(lab.field()));
+    EXPECT_EQ(lab.counts(), lab.field().population());
     EXPECT_EQ(lab.populationHistory().size(), 2u);
     EXPECT_EQ(lab.populationHistory().back(), lab.counts());
 }
@@ -145,25 +147,25 @@ TEST(LabState, TellsWhenTheFieldEmptiesAndWhenASideDiesOut) {
     EXPECT_EQ(lab.notice()->text, "the field is empty at generation 1");
 
     LabState war;
-    Picture p;
-    p(10, 10) = simulation::Good;  // alone, it dies
+    Field p = emptyField();
+    p.setCell(10, 10, simulation::Good);  // alone, it dies
     for (int x = 60; x < 63; ++x) {
         for (int y = 60; y < 63; ++y) {
-            p(x, y) = simulation::Bad;
+            p.setCell(x, y, simulation::Bad);
         }
     }
-    war.replace(p, startingRules());
+    war.replace(p);
     std::uint64_t goodsGone = 0;
     bool told = false;
     for (int i = 0; i < 20 && !told; ++i) {
         told = war.step();
-        if (goodsGone == 0 && !war.counts().goodSide()) {
+        if (goodsGone == 0 && war.counts().goods + war.counts().militaryGoods == 0) {
             goodsGone = war.generation();
         }
     }
     ASSERT_NE(goodsGone, 0u) << "the lone good unit outlived the test";
     ASSERT_TRUE(war.notice());
-    EXPECT_TRUE(war.counts().badSide());
+    EXPECT_GT(war.counts().bads + war.counts().militaryBads, 0);
     EXPECT_EQ(war.notice()->text,
               "the goods are extinct at generation " + std::to_string(goodsGone));
     EXPECT_EQ(war.notice()->generation, goodsGone);
@@ -171,12 +173,13 @@ TEST(LabState, TellsWhenTheFieldEmptiesAndWhenASideDiesOut) {
 
 TEST(LabState, TellsOfAStillFieldOnceWithTheGenerationItBegan) {
     LabState lab;
-    simulation::RuleSet rules = startingRules();
-    Picture p;
+    Field p = emptyField();
     // A 2 x 2 block of goods: each sees three neighbours and itself, a score
     // the starting rules keep, and no empty cell is born.
-    p(20, 20) = p(21, 20) = p(20, 21) = p(21, 21) = simulation::Good;
-    lab.replace(p, rules);
+    for (const auto& [x, y] : {std::pair{20, 20}, {21, 20}, {20, 21}, {21, 21}}) {
+        p.setCell(x, y, simulation::Good);
+    }
+    lab.replace(p);
     int notices = 0;
     for (int i = 0; i < 10; ++i) {
         notices += lab.step() ? 1 : 0;
@@ -322,6 +325,63 @@ TEST(LabView, TheWheelZoomsAboutTheCellUnderThePointerAndKeepsThePanInTheWorld) 
     EXPECT_EQ(view.zoom, 1);
     EXPECT_EQ(view.panX, 0) << "the whole world in view again";
     EXPECT_EQ(view.panY, 0);
+}
+
+}  // namespace
+}  // namespace morv::lab
+
+namespace morv::lab {
+namespace {
+
+// A world of another size and the torus: the same steps forward and back, and
+// a large world keeps as many generations back as its budget holds.
+TEST(LabState, WorldsOfAnySizeStepBackAndKeepTheirHistoryWithinABudget) {
+    LabState lab(300, 200);
+    EXPECT_EQ(lab.edges(), simulation::Edges::Torus);
+    lab.randomFill(0.3, 21);
+    const simulation::Field start = lab.field();
+    for (int i = 0; i < 20; ++i) {
+        lab.step();
+    }
+    EXPECT_FALSE(simulation::sameCells(lab.field(), start));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(lab.stepBack());
+    }
+    EXPECT_TRUE(simulation::sameCells(lab.field(), start));
+    EXPECT_EQ(lab.stepBackLimit(), StepBackLimit);
+
+    const LabState large(4096, 4096);
+    EXPECT_EQ(large.stepBackLimit(), StepBackBudget / (4096u * 4096u));
+    EXPECT_GE(large.stepBackLimit(), 1u);
+}
+
+TEST(LabSession, SavesAndOpensWorldsAsPngAndTheClassicFieldAsAPictureFile) {
+    testing::ScratchDirectory directory;
+    LabSession session(LabView{}, 64, 48);
+    session.state().randomFill(0.4, 5);
+    const simulation::Field drawn = session.state().field();
+    EXPECT_FALSE(session.save(directory.file("world.mor")));
+    EXPECT_TRUE(session.view().messageIsError);
+    EXPECT_NE(session.view().message.find(".png"), std::string::npos) << session.view().message;
+    ASSERT_TRUE(session.save(directory.file("world.png"))) << session.view().message;
+    EXPECT_FALSE(session.state().unsaved());
+
+    LabSession other;
+    ASSERT_TRUE(other.open(directory.file("world.png"))) << other.view().message;
+    EXPECT_EQ(other.state().width(), 64);
+    EXPECT_EQ(other.state().height(), 48);
+    EXPECT_TRUE(simulation::sameCells(other.state().field(), drawn));
+    EXPECT_EQ(other.view().zoom, fittingZoom(64, 48));
+
+    EXPECT_FALSE(other.open(directory.file("nothing-here.png")));
+    EXPECT_TRUE(other.view().messageIsError);
+    EXPECT_TRUE(simulation::sameCells(other.state().field(), drawn))
+        << "a failed open keeps the field";
+
+    LabSession classic;
+    classic.state().paint(3, 4, simulation::Bad);
+    ASSERT_TRUE(classic.save(directory.file("classic.mor"))) << classic.view().message;
+    EXPECT_EQ(testing::readBytes(directory.file("classic.mor")).size(), 10211u);
 }
 
 }  // namespace

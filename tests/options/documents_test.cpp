@@ -52,7 +52,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
     const std::string page =
         "# SYNOPSIS\n\n%%SYNOPSIS%%\n\n# OPTIONS\n\n%%OPTIONS%%\n\n# SUBCOMMANDS\n\n"
         "%%OPTIONS step%%\n%%OPTIONS chart%%\n%%OPTIONS sweep%%\n%%OPTIONS sweep-merge%%\n"
-        "%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n";
+        "%%OPTIONS sweep-map%%\n%%OPTIONS lab%%\n%%OPTIONS new%%\n%%OPTIONS convert%%\n";
     std::string problem;
     const std::string filled = filledManual(page, problem);
     ASSERT_EQ(problem, "");
@@ -78,7 +78,7 @@ TEST(Manual, TheMarkersAreFilledAndEveryCommandWithOptionsHasOne) {
 TEST(Completion, EveryCommandsOptionsAndValues) {
     const std::string completion = bashCompletion();
     EXPECT_NE(completion.find("\n_morv_subcommands=\"step chart sweep sweep-merge sweep-start "
-                              "sweep-map lab rules\"\n"),
+                              "sweep-map lab rules new convert\"\n"),
               std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_start_options=\"-h --help\"\n"), std::string::npos);
     EXPECT_NE(completion.find("\n_morv_sweep_merge_options=\"--partial -h --help\"\n"),

@@ -34,13 +34,45 @@ SweepRow sampleRow() {
 TEST(SweepTable, ARowReadsBackAsItself) {
     const SweepRow row = sampleRow();
     const std::string line = formatSweepRow(row);
-    EXPECT_EQ(line,
-              "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
-              "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
-              "10201,999,1001,0,0,146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection\n");
+    EXPECT_EQ(
+        line,
+        "1234567890123,off,2,3,3,3,4,1,8,0,207,9,random,18446744073709551615,0.1,"
+        "0.3333333333333333,1000,both-oscillating,30,117,147,10,20,3,4,1000,2000,300,"
+        "10201,999,1001,0,0,146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,101x101,fold\n");
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, row);
+}
+
+// The size and edges of the runs' fields close the row; a row of a table from
+// before those columns is the classic field's.
+TEST(SweepTable, TheFieldsSizeAndEdgesCloseTheRow) {
+    SweepRow row = sampleRow();
+    row.description.width = 4096;
+    row.description.height = 2048;
+    row.description.edges = simulation::Edges::Torus;
+    const std::string line = formatSweepRow(row);
+    EXPECT_TRUE(
+        line.ends_with(",146,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,4096x2048,torus\n"))
+        << line;
+    const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, row);
+    EXPECT_FALSE(back->description.classicField());
+
+    const std::string classic = formatSweepRow(sampleRow());
+    const std::string older =
+        classic.substr(0, classic.size() - std::string(",101x101,fold\n").size());
+    const auto old = parseSweepRow(older);
+    ASSERT_TRUE(old.has_value()) << older;
+    EXPECT_EQ(*old, sampleRow());
+    EXPECT_TRUE(old->description.classicField());
+
+    const std::string start = older + ",";
+    for (const char* wrong :
+         {"7x100,torus", "100x,torus", "100x100,klein", "65537x8,fold", "100x100,", "x,fold"}) {
+        EXPECT_FALSE(parseSweepRow(start + wrong).has_value()) << wrong;
+    }
 }
 
 // No period and no side died out: empty columns, read back as none; an
@@ -55,8 +87,8 @@ TEST(SweepTable, EmptyColumnsStandForNone) {
     const std::string line = formatSweepRow(row);
     EXPECT_NE(line.find(",exact,18446744073709551615,"), std::string::npos) << line;
     EXPECT_NE(line.find(",both-at-war,,117,147,"), std::string::npos) << line;
-    EXPECT_TRUE(
-        line.ends_with(",999,1001,0,0,,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection\n"))
+    EXPECT_TRUE(line.ends_with(
+        ",999,1001,0,0,,,goods 2-3/3-3/4 bads 1-8/0-207/9 no-insurrection,101x101,fold\n"))
         << line;
     const auto back = parseSweepRow(std::string_view(line).substr(0, line.size() - 1));
     ASSERT_TRUE(back.has_value());
@@ -117,13 +149,14 @@ TEST(SweepTable, AStartFileNameIsQuotedWhenItHoldsACommaOrAQuote) {
 
 TEST(SweepTable, TheHeaderNamesEveryColumn) {
     const std::string header(sweepHeader());
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 35);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 37);
     // Today's columns keep their names and places; the new ones follow.
     EXPECT_NE(header.find(",peak_military_bads,start_goods,start_bads,start_military_goods,"
-                          "start_military_bads,goods_last_present,bads_last_present"),
+                          "start_military_bads,goods_last_present,bads_last_present,rules,size,"
+                          "edges"),
               std::string::npos);
     EXPECT_TRUE(header.starts_with("run,insurrection,good_survival_min,"));
-    EXPECT_TRUE(header.ends_with(",bads_last_present,rules"));
+    EXPECT_TRUE(header.ends_with(",bads_last_present,rules,size,edges"));
     EXPECT_FALSE(parseSweepRow(header).has_value());
 }
 

@@ -330,6 +330,42 @@ TEST(CycleDetection, FindsThePeriodOfTheFirstRepeat) {
     EXPECT_EQ(detector.observe(a, 0), std::nullopt);
 }
 
+// Fields told apart by a number written into their cells.
+Picture numbered(std::uint64_t n) {
+    Picture p;
+    p.cells.fill(Empty);
+    for (int bit = 0; bit < 24; ++bit) {
+        p(bit, 0) = (n >> bit) & 1 ? Good : Empty;
+    }
+    return p;
+}
+
+TEST(CycleDetection, FindsEveryPeriodUpToTheWindowAtItsFirstRepeat) {
+    const std::uint64_t window = CycleDetector::RepeatWindow;
+    struct Case {
+        std::uint64_t period;
+        std::uint64_t lead;  // generations before the repeating sequence
+        bool found;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{3, 5, true}, Case{window, 0, true},
+                         Case{window, 70000, true}, Case{window + 1, 0, false}}) {
+        CycleDetector detector;
+        std::optional<std::uint64_t> period;
+        std::uint64_t g = 0;
+        const std::uint64_t last = c.lead + c.period + 10;
+        for (; g <= last && !period; ++g) {
+            const std::uint64_t n = g < c.lead ? (1u << 23) + g : (g - c.lead) % c.period;
+            period = detector.observe(numbered(n), g);
+        }
+        if (c.found) {
+            EXPECT_EQ(period, c.period) << c.period << " after " << c.lead;
+            EXPECT_EQ(g - 1, c.lead + c.period) << "at the first generation that repeats";
+        } else {
+            EXPECT_EQ(period, std::nullopt) << c.period << ": beyond the window";
+        }
+    }
+}
+
 TEST(OutcomeNames, ReadBackAsThemselves) {
     for (int i = 0; i < OutcomeCount; ++i) {
         const auto outcome = static_cast<Outcome>(i);

@@ -218,3 +218,186 @@ void commitGeneration(World& world) {
 }
 
 }  // namespace morv::simulation::reference
+
+namespace morv::simulation::reference {
+
+namespace {
+
+int edgeCoordinate(int v, int n, Edges edges) {
+    if (edges == Edges::Torus) {
+        return ((v % n) + n) % n;
+    }
+    return v < 0 ? n - 1 : v >= n ? 0 : v;
+}
+
+struct GridSite {
+    int x;
+    int y;
+    GridSite* next;
+};
+
+}  // namespace
+
+GridStep stepGrid(Grid& grid) {
+    const Grid current = grid;
+    Grid& next = grid;
+    const RuleSet& r = grid.ruleSet;
+    const int w = grid.width;
+    const int h = grid.height;
+    auto at = [&](int x, int y) {
+        return current(edgeCoordinate(x, w, grid.edges), edgeCoordinate(y, h, grid.edges));
+    };
+    auto within = [](std::int64_t low, std::int64_t score, std::int64_t high) {
+        return low <= score && score <= high;
+    };
+
+    GridStep result;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            result.goodCount += current(x, y) == Good;
+            result.badCount += current(x, y) == Bad;
+        }
+    }
+    result.strengthBonus = (result.goodCount - result.badCount) / 15;
+
+    GridSite sentinel{-1, -1, nullptr};
+    GridSite* sites = &sentinel;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            bool fighting = false;
+            std::int64_t plainSum = 0;
+            std::int64_t militarySum = 0;
+            int sideMarker = 0;
+            for (int i = x - 1; i <= x + 1; ++i) {
+                for (int j = y - 1; j <= y + 1; ++j) {
+                    switch (at(i, j)) {
+                        case Good:
+                            fighting = fighting || sideMarker == -1;
+                            sideMarker = sideMarker == -1 ? -1 : 1;
+                            ++plainSum;
+                            break;
+                        case Bad:
+                            fighting = fighting || sideMarker == 1;
+                            sideMarker = sideMarker == 1 ? 1 : -1;
+                            --plainSum;
+                            break;
+                        case MilitaryGood:
+                            fighting = fighting || sideMarker == -1;
+                            militarySum += 2;
+                            sideMarker = 1;
+                            break;
+                        case MilitaryBad:
+                            fighting = fighting || sideMarker == 1;
+                            militarySum -= 2;
+                            sideMarker = -1;
+                            break;
+                        default:
+                            break;
+                    }
+                }
+            }
+            const CellState state = current(x, y);
+            std::int64_t score = fighting        ? plainSum
+                                 : state == Good ? plainSum - 1
+                                 : state == Bad  ? plainSum + 1
+                                                 : plainSum + militarySum;
+            if (fighting) {
+                score += result.strengthBonus;
+                sites = new GridSite{x, y, sites};
+                ++result.battleSites;
+                if (state == Good || state == MilitaryGood) {
+                    next(x, y) = score > 0 ? MilitaryGood : Empty;
+                } else if (state == Bad || state == MilitaryBad) {
+                    next(x, y) = score < 0 ? MilitaryBad : Empty;
+                } else {
+                    next(x, y) = score > 0 ? MilitaryGood : score < 0 ? MilitaryBad : Empty;
+                }
+                continue;
+            }
+            auto rebel = [&](bool goodSide) {
+                const CellState support = goodSide ? MilitaryGood : MilitaryBad;
+                for (int i = x - 3; i <= x + 3; ++i) {
+                    for (int j = y - 3; j <= y + 3; ++j) {
+                        if (at(i, j) == support) {
+                            return;
+                        }
+                    }
+                }
+                next(x, y) = goodSide ? Bad : Good;
+            };
+            switch (state) {
+                case Empty:
+                    next(x, y) = within(r.goodBirthMin, score, r.goodBirthMax) ? Good
+                                 : within(r.badBirthMax, score, r.badBirthMin) ? Bad
+                                                                               : Empty;
+                    break;
+                case Good:
+                    if (within(r.goodSurvivalMin, score, r.goodSurvivalMax)) {
+                        next(x, y) = score == r.goodMilitaryNeed ? MilitaryGood : Good;
+                    } else if (score - 3 > r.goodSurvivalMax && !grid.insurrectionOff) {
+                        rebel(true);
+                    } else {
+                        next(x, y) = Empty;
+                    }
+                    break;
+                case Bad:
+                    if (within(r.badSurvivalMax, score, r.badSurvivalMin)) {
+                        next(x, y) = score == r.badMilitaryNeed ? MilitaryBad : Bad;
+                    } else if (score + 3 < r.badSurvivalMax && !grid.insurrectionOff) {
+                        rebel(false);
+                    } else {
+                        next(x, y) = Empty;
+                    }
+                    break;
+                case MilitaryGood:
+                    next(x, y) = !within(r.goodSurvivalMin, score, r.goodSurvivalMax) ? Empty
+                                 : score == r.goodMilitaryNeed                        ? MilitaryGood
+                                                                                      : Good;
+                    break;
+                default:
+                    next(x, y) = !within(r.badSurvivalMax, score, r.badSurvivalMin) ? Empty
+                                 : score == r.badMilitaryNeed                       ? MilitaryBad
+                                                                                    : Bad;
+                    break;
+            }
+        }
+    }
+    while (sites->x != -1) {
+        for (int i = sites->x - 2; i <= sites->x + 2; ++i) {
+            for (int j = sites->y - 2; j <= sites->y + 2; ++j) {
+                CellState& cell =
+                    next(edgeCoordinate(i, w, grid.edges), edgeCoordinate(j, h, grid.edges));
+                if (cell == Good) {
+                    cell = MilitaryGood;
+                } else if (cell == Bad) {
+                    cell = MilitaryBad;
+                }
+            }
+        }
+        GridSite* done = sites;
+        sites = sites->next;
+        delete done;
+    }
+    for (std::size_t i = 0; i < current.cells.size(); ++i) {
+        result.changedCells += current.cells[i] != next.cells[i];
+    }
+    return result;
+}
+
+Grid gridOf(const Field& field) {
+    Grid grid;
+    grid.width = field.width();
+    grid.height = field.height();
+    grid.edges = field.edges();
+    grid.ruleSet = field.ruleSet;
+    grid.insurrectionOff = field.insurrectionOff;
+    grid.cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
+    for (int x = 0; x < grid.width; ++x) {
+        for (int y = 0; y < grid.height; ++y) {
+            grid(x, y) = field.cell(x, y);
+        }
+    }
+    return grid;
+}
+
+}  // namespace morv::simulation::reference

@@ -35,3 +35,44 @@ void computeGeneration(World& world);
 void commitGeneration(World& world);
 
 }  // namespace morv::simulation::reference
+
+#include <vector>
+
+#include "simulation/field.hpp"
+
+namespace morv::simulation::reference {
+
+// A world of any size for the literal step: cells column by column, x outer.
+struct Grid {
+    int width = 0;
+    int height = 0;
+    Edges edges = Edges::Torus;
+    std::vector<CellState> cells;
+    RuleSet ruleSet;
+    bool insurrectionOff = false;
+
+    CellState& operator()(int x, int y) {
+        return cells[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) +
+                     static_cast<std::size_t>(y)];
+    }
+    CellState operator()(int x, int y) const {
+        return cells[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) +
+                     static_cast<std::size_t>(y)];
+    }
+};
+
+// The same rules on a world of any size, with 64-bit counts, bonus and score,
+// each coordinate of a block taken through the edge rule (the fold or the
+// remainder of a torus), the battle sites on a heap stack. The commit follows.
+struct GridStep {
+    std::int64_t goodCount = 0;  // plain units of the generation before
+    std::int64_t badCount = 0;
+    std::int64_t strengthBonus = 0;
+    std::int64_t battleSites = 0;
+    std::int64_t changedCells = 0;
+};
+GridStep stepGrid(Grid& grid);
+
+Grid gridOf(const Field& field);
+
+}  // namespace morv::simulation::reference

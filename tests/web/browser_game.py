@@ -469,6 +469,50 @@ def ctrl_c_and_restart(browser, url, work):
     check(browser.evaluate("Module.exitStatus") is None, "Start again starts the program anew")
 
 
+def page_words(browser, url, work, saved_name):
+    """The page says what happened in words: a file far larger than a picture
+    is refused on the page, a file that is no picture ends the game with the
+    reason, not only the PC's error line; a picture saved in the page is
+    loaded by name after "Start again"; the title's third line is the page's."""
+    huge = os.path.join(work, "huge.mor")
+    with open(huge, "wb") as f:
+        f.truncate(3 << 20)
+    browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+    open_at_title(browser, url)
+    check("In this page: saves go to your downloads" in browser.text_screen(),
+          "the title's third line speaks of the page")
+    click(browser, "open")
+    chooser = browser.wait_event("Page.fileChooserOpened")
+    browser.call("DOM.setFileInputFiles", files=[huge], backendNodeId=chooser["backendNodeId"])
+    check(eventually(lambda: "far more than a picture" in browser.evaluate(
+        "document.getElementById('note').textContent"), 10),
+          "a file far larger than a picture is refused in words on the page")
+
+    not_a_picture = os.path.join(work, "notes.mor")
+    with open(not_a_picture, "wb") as f:
+        f.write(b"x" * PICTURE_BYTES)
+    browser.type(["\r", "y\r", "y\r", "notes.mor\r"])
+    chooser = browser.wait_event("Page.fileChooserOpened")
+    browser.call("DOM.setFileInputFiles", files=[not_a_picture],
+                 backendNodeId=chooser["backendNodeId"])
+    wait_for("the error stop", lambda: browser.evaluate("Module.exitStatus") is not None)
+    ended = browser.evaluate("document.getElementById('ended-text').textContent")
+    check(browser.evaluate("Module.exitStatus") == 201 and "is not a picture file" in ended,
+          f"a file that is no picture ends the game with the reason on the page ({ended})")
+
+    # Start again: the picture saved in an earlier visit is there by name.
+    browser.evaluate("document.getElementById('restart').click()")
+    time.sleep(0.5)
+    wait_for("the title after a restart",
+             lambda: len(transcript_lines(browser.text_screen())) >= 10)
+    browser.type(["\r", "y\r", "y\r", saved_name + "\r"])
+    check(eventually(lambda: "change the options" in browser.text_screen(), 10),
+          "a picture saved before Start again loads by name, without the file picker")
+    browser.call("Page.setInterceptFileChooserDialog", enabled=False)
+    browser.ctrl_c()
+    wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -505,6 +549,9 @@ def main():
         mouse_wheel_and_ctrl_c(browser, url, work)
         runtime_error(browser, url)
         ctrl_c_and_restart(browser, url, work)
+        page_words(browser, url, work, "row.mor")
+        exits = [line for line in browser.console() if "ExitStatus" in line]
+        check(not exits, f"no uncaught exception at an end ({len(exits)}: {exits[:1]})")
         print(f"figure: page load to title screen {title_ms:.0f} ms")
         busy_field(browser, url, morv, work, downloads, 40)
         if "--figures" in sys.argv:

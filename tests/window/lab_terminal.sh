@@ -37,7 +37,7 @@ wait_for "MORV lab" "the lab's panel did not show"
 wait_for "Generation 0  paused" "the generation is not shown"
 wait_for "Space run  N step  B back" "the first line of keys is not shown"
 wait_for "E rules  L sets  I insurrection" "the second line of keys is not shown"
-screen | grep -q "Military bads" || fail "the counts are not shown"
+screen | grep -q "Mil bads" || fail "the counts are not shown"
 
 tmux send-keys -t "$SESSION" r
 wait_for "Density in %: 30_" "R does not ask for the density"

@@ -36,6 +36,11 @@ AnimationRecorder::AnimationRecorder(AnimationOptions options)
     setFramesPerSecond(options_.framesPerSecond);
 }
 
+AnimationRecorder::AnimationRecorder(AnimationOptions options, int width, int height)
+    : options_(std::move(options)), geometry_{0, 0, width, height, 1} {
+    setFramesPerSecond(options_.framesPerSecond);
+}
+
 AnimationRecorder::~AnimationRecorder() = default;
 
 void AnimationRecorder::setFramesPerSecond(int framesPerSecond) {
@@ -48,7 +53,7 @@ bool AnimationRecorder::open() {
         out_.fail("not a .gif or .webp name");
         return false;
     }
-    if (!out_.open(options_.path)) {
+    if (!out_.openProgressive(options_.path)) {
         return false;
     }
     std::string whyNot;
@@ -65,18 +70,50 @@ bool AnimationRecorder::open() {
     return !out_.failed();
 }
 
-void AnimationRecorder::addScreen(const std::uint8_t* screen) {
+void AnimationRecorder::addScreen(const std::uint8_t* screen, std::int64_t generation) {
     // After a failure (a full disk) the run goes on; the end reports it.
     if (!encoder_ || finished_ || out_.failed()) {
         return;
     }
     cutFrame(screen, geometry_, frame_);
+    addCutFrame(generation);
+}
+
+void AnimationRecorder::addFrame(const std::vector<std::uint8_t>& frame, std::int64_t generation) {
+    if (!encoder_ || finished_ || out_.failed()) {
+        return;
+    }
+    frame_ = frame;
+    addCutFrame(generation);
+}
+
+void AnimationRecorder::addCutFrame(std::int64_t generation) {
     // Frame k starts at k / rate seconds, to the millisecond.
     const long rate = options_.framesPerSecond;
     const long startMs = frames_ * 1000 / rate;
     const long endMs = (frames_ + 1) * 1000 / rate;
-    encoder_->addFrame(frame_, static_cast<int>(endMs - startMs));
+    const int durationMs = static_cast<int>(endMs - startMs);
     ++frames_;
+    if (!pending_.empty() && frame_ == pending_) {
+        pendingMs_ += durationMs;
+        pendingGeneration_ = generation;
+        return;
+    }
+    writePending();
+    pending_.swap(frame_);
+    pendingMs_ = durationMs;
+    pendingGeneration_ = generation;
+}
+
+void AnimationRecorder::writePending() {
+    if (pending_.empty() || out_.failed()) {
+        return;
+    }
+    encoder_->addFrame(pending_, pendingMs_);
+    out_.flush();
+    if (!out_.failed()) {
+        writtenGeneration_ = pendingGeneration_;
+    }
 }
 
 bool AnimationRecorder::finish() {
@@ -85,10 +122,20 @@ bool AnimationRecorder::finish() {
     }
     finished_ = true;
     if (encoder_) {
+        writePending();
         encoder_->finish();
         encoder_.reset();
     }
     return out_.commit();
+}
+
+std::string AnimationRecorder::keptNote() const {
+    if (out_.keptPart().empty()) {
+        return {};
+    }
+    return "; " + out_.keptPart() + " holds it" +
+           (writtenGeneration_ >= 0 ? " up to generation " + std::to_string(writtenGeneration_)
+                                    : std::string());
 }
 
 void AnimationRecorder::abandon() {

@@ -42,6 +42,7 @@ class GifEncoder final : public AnimationEncoder {
             return;
         }
         EGifSetGifVersion(gif_, true);
+        out_.setTrailer(";");  // a GIF cut after a frame ends here
         std::array<GifColorType, PaletteSize> colours{};
         for (int i = 0; i < PaletteSize; ++i) {
             const screen::Rgb& c = screen::Palette[static_cast<std::size_t>(i)];

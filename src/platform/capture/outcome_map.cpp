@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
-#include <set>
+#include <vector>
 
 #include "platform/capture/plot_surface.hpp"
 
@@ -207,23 +207,28 @@ bool drawOutcomeMap(const OutcomeMap& map, const std::string& path, std::string&
     if (panels.empty()) {
         panels.push_back(MapPanel{"", map.cells});
     }
-    // One grid for all panels, so that they line up.
-    std::set<int> xs;
-    std::set<int> ys;
+    // One grid for all panels, so that they line up; the values in order, each
+    // found by a binary search: n log n however many.
+    std::vector<int> xs;
+    std::vector<int> ys;
     for (const MapPanel& panel : panels) {
         for (const auto& cell : panel.cells) {
-            xs.insert(cell.x);
-            ys.insert(cell.y);
+            xs.push_back(cell.x);
+            ys.push_back(cell.y);
         }
+    }
+    for (std::vector<int>* values : {&xs, &ys}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
     }
     const double side =
         std::max(4.0, std::floor(std::min(PanelWidth / std::max<std::size_t>(1, xs.size()),
                                           (Bottom - Top) / std::max<std::size_t>(1, ys.size()))));
     const auto column = [&](int v) {
-        return static_cast<double>(std::distance(xs.begin(), xs.find(v)));
+        return static_cast<double>(std::lower_bound(xs.begin(), xs.end(), v) - xs.begin());
     };
     const auto row = [&](int v) {
-        return static_cast<double>(std::distance(ys.begin(), ys.find(v)));
+        return static_cast<double>(std::lower_bound(ys.begin(), ys.end(), v) - ys.begin());
     };
     const double gridBottom = Top + side * static_cast<double>(ys.size());
     const double gridWidth = side * static_cast<double>(xs.size());

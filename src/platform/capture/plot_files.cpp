@@ -1,10 +1,11 @@
 // The plots as the commands ask for them: the data read and checked here, the drawing done
 // by the capture module.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/capture/capture_module.hpp"
 #include "platform/capture/outcome_map.hpp"
@@ -13,6 +14,13 @@
 
 namespace morv::platform::capture {
 
+namespace {
+
+// A line of a statistics file is some fifty bytes; the rules comment some more.
+constexpr std::size_t MaxStatsLineBytes = 65536;
+
+}  // namespace
+
 ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& chartPath,
                             const ChartView& view, std::string& message) {
     if (!plotFormatFor(chartPath)) {
@@ -20,15 +28,36 @@ ChartOutcome chartStatsFile(const std::string& statsPath, const std::string& cha
         return ChartOutcome::CannotWrite;
     }
     std::ifstream file(statsPath, std::ios::binary);
-    std::ostringstream contents;
-    if (!file || !(contents << file.rdbuf()) || file.bad()) {
-        // An empty file reads as nothing, which the parser reports by line.
-        if (!file.is_open() || file.bad()) {
-            message = statsPath + ": " + std::strerror(errno);
-            return ChartOutcome::CannotRead;
-        }
+    if (!file.is_open()) {
+        message = statsPath + ": " + std::strerror(errno);
+        return ChartOutcome::CannotRead;
     }
-    const auto parsed = parseStats(contents.str());
+    // Read in pieces, each line's length checked on the way: a line far
+    // longer than any of a statistics file is refused before it is held.
+    std::string contents;
+    std::array<char, 1 << 16> piece{};
+    std::size_t lineLength = 0;
+    long line = 1;
+    while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
+        const std::string_view got(piece.data(), static_cast<std::size_t>(file.gcount()));
+        for (const char c : got) {
+            lineLength = c == '\n' ? 0 : lineLength + 1;
+            line += c == '\n';
+            if (lineLength > MaxStatsLineBytes) {
+                message = statsPath + " line " + std::to_string(line) + ": longer than " +
+                          std::to_string(MaxStatsLineBytes) +
+                          " bytes, which no line of statistics is";
+                return ChartOutcome::BadData;
+            }
+        }
+        contents.append(got);
+    }
+    if (file.bad()) {
+        message = statsPath + ": " + std::strerror(errno);
+        return ChartOutcome::CannotRead;
+    }
+    // An empty file reads as nothing, which the parser reports by line.
+    const auto parsed = parseStats(contents);
     if (const auto* problem = std::get_if<StatsProblem>(&parsed)) {
         message = statsPath + " line " + std::to_string(problem->line) + ": " + problem->message;
         return ChartOutcome::BadData;

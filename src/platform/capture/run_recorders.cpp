@@ -19,7 +19,7 @@ bool AnimationFrameRecorder::open(std::string& why) {
 
 void AnimationFrameRecorder::frameFinished(const Frame& frame) {
     if (!ended_ && frame.mode == screen::DisplayMode::Graphics) {
-        recorder_.addScreen(frame.pixels.data());
+        recorder_.addScreen(frame.pixels.data(), frame.info.generation);
     }
 }
 
@@ -35,7 +35,7 @@ void AnimationFrameRecorder::programEnding() {
                            " was not written");
     } else if (!recorder_.finish()) {
         writeStandardError("morv: the recording " + path +
-                           " could not be written: " + recorder_.why());
+                           " could not be written: " + recorder_.why() + recorder_.keptNote());
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/host/table_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,22 +21,44 @@ bool fail(std::string& problem, const std::string& path) {
     return false;
 }
 
-}  // namespace
-
-bool fileExists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+// The lock is refused only when another holds it; a file system without
+// locks, or a FIFO, lets the writing go on.
+bool lockExclusively(int descriptor) {
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return errno != EWOULDBLOCK;
+        }
+    }
 }
 
-bool readWholeFile(const std::string& path, std::string& contents, std::string& problem) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& contents, std::string& problem,
+                   const ReadBound& bound) {
+    // Not blocking: a FIFO without a writer does not keep the open waiting
+    // where only a regular file will do.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (bound.regularOnly ? O_NONBLOCK : 0);
+    const int descriptor = ::open(path.c_str(), flags);
     if (descriptor < 0) {
         return fail(problem, path);
+    }
+    if (bound.regularOnly) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(descriptor);
+            problem = path + ": not a regular file";
+            return false;
+        }
     }
     contents.clear();
     char buffer[1 << 14];
     for (;;) {
-        const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+        // One byte past the bound tells a file that is larger.
+        const std::size_t room = bound.maxBytes + 1 - contents.size();
+        const ssize_t n = ::read(descriptor, buffer, std::min(sizeof buffer, room));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -47,13 +71,21 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
             break;
         }
         contents.append(buffer, static_cast<std::size_t>(n));
+        if (contents.size() > bound.maxBytes) {
+            ::close(descriptor);
+            if (bound.firstBytesOnly) {
+                contents.resize(bound.maxBytes);
+                return true;
+            }
+            problem = path + ": larger than " + std::to_string(bound.maxBytes) + " bytes";
+            return false;
+        }
     }
     ::close(descriptor);
     return true;
 }
 
 LineReader::~LineReader() {
-    std::free(buffer_);
     if (stream_ != nullptr) {
         std::fclose(stream_);
     }
@@ -70,21 +102,43 @@ bool LineReader::open(const std::string& path, std::string& problem) {
 bool LineReader::next(std::string& line, bool& complete) {
     line.clear();
     complete = false;
-    if (stream_ == nullptr) {
+    if (stream_ == nullptr || tooLong_) {
         return false;
     }
-    const ssize_t n = ::getline(&buffer_, &capacity_, stream_);
-    if (n <= 0) {
-        failed_ = std::ferror(stream_) != 0;
-        return false;
+    const bool first = offset_ == 0;
+    for (;;) {
+        const int c = getc_unlocked(stream_);
+        if (c == EOF) {
+            failed_ = std::ferror(stream_) != 0;
+            if (line.empty()) {
+                return false;
+            }
+            break;
+        }
+        ++offset_;
+        if (c == '\n') {
+            complete = true;
+            break;
+        }
+        if (line.size() == MaxLineBytes) {
+            tooLong_ = true;
+            return false;
+        }
+        line.push_back(static_cast<char>(c));
     }
-    offset_ += static_cast<std::uint64_t>(n);
-    line.assign(buffer_, static_cast<std::size_t>(n));
-    if (line.back() == '\n') {
+    if (complete && line.ends_with('\r')) {
         line.pop_back();
-        complete = true;
+    }
+    if (first && line.starts_with("\xEF\xBB\xBF")) {
+        line.erase(0, 3);
     }
     return true;
+}
+
+bool couldBeCutRow(std::string_view line) {
+    return line.size() <= MaxLineBytes && std::none_of(line.begin(), line.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+           });
 }
 
 AppendingFile::~AppendingFile() {
@@ -98,6 +152,24 @@ bool AppendingFile::open(const std::string& path, std::string& problem) {
         return fail(problem, path);
     }
     return true;
+}
+
+bool AppendingFile::lockForWriting() {
+    return lockExclusively(descriptor_);
+}
+
+TableLock::~TableLock() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+bool TableLock::take(const std::string& path) {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return descriptor_ < 0 || lockExclusively(descriptor_);
 }
 
 bool AppendingFile::write(std::string_view text, std::string& problem) {

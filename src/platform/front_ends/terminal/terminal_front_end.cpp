@@ -65,11 +65,13 @@ double nowMs() {
     return steadyNowMs();
 }
 
+// The window in cells, at most MaxColumns x MaxRows, and its cells' size in
+// pixels where the window tells it (0 when it does not, or not plausibly).
 struct TerminalSize {
     int columns = 80;
     int rows = 24;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
 
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
@@ -78,10 +80,14 @@ TerminalSize sizeOf(int fd) {
     TerminalSize size;
     winsize window{};
     if (::ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
-        size.columns = window.ws_col;
-        size.rows = window.ws_row;
-        size.pixelWidth = window.ws_xpixel;
-        size.pixelHeight = window.ws_ypixel;
+        size.columns = std::min<int>(window.ws_col, terminal_graphics::MaxColumns);
+        size.rows = std::min<int>(window.ws_row, terminal_graphics::MaxRows);
+        size.cellWidth = terminal_graphics::plausibleCellSize(window.ws_xpixel / window.ws_col);
+        size.cellHeight = terminal_graphics::plausibleCellSize(window.ws_ypixel / window.ws_row);
+        if (size.cellWidth == 0 || size.cellHeight == 0) {
+            size.cellWidth = 0;
+            size.cellHeight = 0;
+        }
     }
     return size;
 }
@@ -247,7 +253,7 @@ class TerminalFrontEnd final : public FrontEnd {
         protocol_ = asked.value_or(fromEnvironment.value_or(Protocol::Symbols));
         const bool askTerminal = !asked && !fromEnvironment;
         const bool needCellSize = protocol_ != Protocol::Symbols || askTerminal;
-        if (!askTerminal && !(needCellSize && size_.pixelWidth == 0)) {
+        if (!askTerminal && !(needCellSize && size_.cellWidth == 0)) {
             return;
         }
         write(terminal_graphics::Queries);
@@ -448,12 +454,8 @@ class TerminalFrontEnd final : public FrontEnd {
         }
         return terminal_graphics::pixelScale(size_.columns, size_.rows, cellWidth(), cellHeight());
     }
-    int cellWidth() const {
-        return size_.pixelWidth > 0 ? size_.pixelWidth / size_.columns : cellWidth_;
-    }
-    int cellHeight() const {
-        return size_.pixelHeight > 0 ? size_.pixelHeight / size_.rows : cellHeight_;
-    }
+    int cellWidth() const { return size_.cellWidth > 0 ? size_.cellWidth : cellWidth_; }
+    int cellHeight() const { return size_.cellHeight > 0 ? size_.cellHeight : cellHeight_; }
 
     void present() {
         dirty_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/front_ends/terminal/sixel_module.hpp"
@@ -21,6 +22,14 @@ std::string variable(const char* name) {
 std::uint8_t pixelAt(std::span<const std::uint8_t> screen, int x, int y) {
     return screen[static_cast<std::size_t>(y) * screen::GraphWidth + static_cast<std::size_t>(x)] &
            0x0F;
+}
+
+// A decimal number of an answer; -1 when it is none or too large for 64 bits.
+std::int64_t boundedNumber(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return text.empty() || error != std::errc{} || stop != end ? -1 : value;
 }
 
 // One control sequence "ESC [ parameters final" from position; the position
@@ -135,6 +144,10 @@ std::optional<Protocol> protocolFromEnvironment(const Environment& environment) 
     return std::nullopt;
 }
 
+int plausibleCellSize(std::int64_t pixels) {
+    return pixels >= 1 && pixels <= MaxCellPixels ? static_cast<int>(pixels) : 0;
+}
+
 Replies parseReplies(std::string_view bytes) {
     Replies replies;
     std::size_t position = 0;
@@ -155,8 +168,8 @@ Replies parseReplies(std::string_view bytes) {
                 if (csi.final == 't') {
                     const auto numbers = split(csi.parameters);
                     if (numbers.size() == 3 && numbers[0] == "6") {
-                        replies.cellHeight = std::atoi(numbers[1].c_str());
-                        replies.cellWidth = std::atoi(numbers[2].c_str());
+                        replies.cellHeight = plausibleCellSize(boundedNumber(numbers[1]));
+                        replies.cellWidth = plausibleCellSize(boundedNumber(numbers[2]));
                         position = csi.end;
                         continue;
                     }
@@ -170,11 +183,26 @@ Replies parseReplies(std::string_view bytes) {
 }
 
 int pixelScale(int columns, int rows, int cellWidth, int cellHeight) {
-    if (cellWidth <= 0 || cellHeight <= 0 || rows < 3) {
+    if (plausibleCellSize(cellWidth) == 0 || plausibleCellSize(cellHeight) == 0 || rows < 3 ||
+        columns < 1) {
         return 0;
     }
-    return std::min(columns * cellWidth / screen::GraphWidth,
-                    (rows - 2) * cellHeight / screen::GraphHeight);
+    // In 64 bits: each factor is bounded, so no product can overflow.
+    const std::int64_t width = std::min<std::int64_t>(columns, MaxColumns) * cellWidth;
+    const std::int64_t height = (std::min<std::int64_t>(rows, MaxRows) - 2) * cellHeight;
+    const std::int64_t scale = std::min(width / screen::GraphWidth, height / screen::GraphHeight);
+    if (scale <= 0) {
+        return 0;
+    }
+    // The image covers whole cells, as screenRegion gives them.
+    const std::int64_t imageWidth =
+        (screen::GraphWidth * scale + cellWidth - 1) / cellWidth * cellWidth;
+    const std::int64_t imageHeight =
+        ((screen::GraphHeight * scale + cellHeight - 1) / cellHeight * cellHeight + 5) / 6 * 6;
+    if (imageWidth * imageHeight > MaxImagePixels) {
+        return 0;
+    }
+    return static_cast<int>(scale);
 }
 
 CellRegion screenRegion(int scale, int cellWidth, int cellHeight) {

@@ -35,6 +35,18 @@ std::optional<Protocol> protocolFromEnvironment(const Environment& environment);
 // attributes. Every terminal answers the second, and answers in order.
 constexpr std::string_view Queries = "\x1b[16t\x1b[c";
 
+// What the program believes of a terminal: a cell size outside 1 to
+// MaxCellPixels pixels is no answer, a window is taken as at most MaxColumns x
+// MaxRows cells, and an image above MaxImagePixels pixels (of one byte each,
+// before it is encoded) is not made: the screen is shown in half blocks.
+constexpr int MaxCellPixels = 512;
+constexpr int MaxColumns = 1000;
+constexpr int MaxRows = 1000;
+constexpr std::int64_t MaxImagePixels = 12 * 1024 * 1024;
+
+// A cell size in pixels when it is within the limits, else 0 (unknown).
+int plausibleCellSize(std::int64_t pixels);
+
 // The answers found in what the terminal sent back.
 struct Replies {
     bool attributes = false;  // the device-attributes answer has come (it comes last)
@@ -47,7 +59,8 @@ Replies parseReplies(std::string_view bytes);
 
 // The whole-number scale at which the 640 x 480 screen fits the terminal, two
 // rows kept free below it (an image that reaches the last row scrolls the
-// screen); 0 when it does not fit at all.
+// screen); 0 when it does not fit at all, when a cell size is out of its
+// limits, or when the image would be above MaxImagePixels.
 int pixelScale(int columns, int rows, int cellWidth, int cellHeight);
 
 // A rectangle of character cells.

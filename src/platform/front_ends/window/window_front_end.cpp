@@ -3,6 +3,7 @@
 #include "platform/front_ends/window/window_front_end.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,27 @@ void audioCallback(void* userData, Uint8* stream, int length) {
     window::renderSquareWave(*wave,
                              std::span<float>(reinterpret_cast<float*>(stream),
                                               static_cast<std::size_t>(length) / sizeof(float)));
+}
+
+// ALSA's own library prints its failures to standard error, some eight lines
+// when there is no sound card at all, before SDL can say it in one. Its
+// handler is set to keep quiet where SDL will find the library (which it too
+// loads at run time); the one line is the program's, "no sound: ...".
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsaErrors() {
+    static void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (alsa == nullptr) {
+        alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    }
+    if (alsa == nullptr) {
+        return;  // no ALSA: SDL does not use it either
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignoreAlsaError);
+    }
 }
 
 // Where a window of that size goes along one axis of the usable area so that
@@ -238,6 +260,7 @@ class WindowFrontEnd final : public FrontEnd {
     }
 
     void openAudio() {
+        quietAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             writeStandardError(std::string("morv: no sound: ") + SDL_GetError());
             return;
