@@ -13,6 +13,7 @@
 #include "platform/host/status_line.hpp"
 #include "platform/pc/run_time.hpp"
 #include "python/library_world.hpp"
+#include "simulation/field.hpp"
 #include "simulation/rule_notation.hpp"
 
 namespace morv::library {
@@ -46,6 +47,8 @@ void SweepColumns::resize(std::size_t n) {
     }
     startIndex.resize(n);
     notation.resize(n);
+    size.resize(n);
+    edges.resize(n);
     goodsLastPresent.resize(n);
     badsLastPresent.resize(n);
 }
@@ -79,6 +82,8 @@ void SweepColumns::set(std::size_t i, const persistence::SweepRow& row) {
     goodsLastPresent[i] = f.goodsLastPresent ? static_cast<std::int64_t>(*f.goodsLastPresent) : -1;
     badsLastPresent[i] = f.badsLastPresent ? static_cast<std::int64_t>(*f.badsLastPresent) : -1;
     notation[i] = simulation::ruleNotation(simulation::Rules{d.rules, d.insurrectionOff});
+    size[i] = std::to_string(d.width) + "x" + std::to_string(d.height);
+    edges[i] = std::string(simulation::edgesName(d.edges));
 }
 
 SweepPlan::SweepPlan(const std::vector<std::string>& arguments,
@@ -168,14 +173,18 @@ bool SweepPlan::run(std::uint64_t first, std::uint64_t count, unsigned threads, 
         };
         try {
             const platform::RuntimeErrorsThrown thrown;
+            // The classic field in the game's world, any other size in a field.
+            const bool classic = commands::describeRun(options_, 0).classicField();
             auto world = std::make_unique<simulation::World>();
+            std::optional<simulation::Field> field;
             for (;;) {
                 const std::uint64_t i = next.fetch_add(1);
                 if (i >= count || stop.load()) {
                     break;
                 }
                 const std::uint64_t run = options_.shard.runAt(first + i);
-                into.set(i, commands::runSweepRun(options_, run, *world));
+                into.set(i, classic ? commands::runSweepRun(options_, run, *world)
+                                    : commands::runFieldSweepRun(options_, run, field));
                 into.startIndex[i] =
                     options_.randomFields ? 0 : options_.space.runAt(run).seedIndex;
             }

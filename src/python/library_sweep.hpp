@@ -35,6 +35,8 @@ struct SweepColumns {
     std::vector<std::int64_t> goodsLastPresent;
     std::vector<std::int64_t> badsLastPresent;
     std::vector<std::string> notation;  // the rule set and its switch in one line
+    std::vector<std::string> size;      // "WxH"
+    std::vector<std::string> edges;     // "fold", "torus"
 
     void resize(std::size_t n);
     void set(std::size_t i, const persistence::SweepRow& row);

@@ -352,6 +352,8 @@ py::dict sweepColumns(SweepColumns&& c) {
     d["goods_last_present"] = arrayOf(std::move(c.goodsLastPresent));
     d["bads_last_present"] = arrayOf(std::move(c.badsLastPresent));
     d["rules_notation"] = std::move(c.notation);
+    d["size"] = std::move(c.size);
+    d["edges"] = std::move(c.edges);
     return d;
 }
 

@@ -110,6 +110,10 @@ SWEEPS = [
                   "--seeds", "2", "--generations", "100"],
          kwargs=dict(exact=True, density=0.2, goods_share=0.7, good_birth="2-3:3", seeds=2,
                      generations=100)),
+    dict(options=["--size", "40x24", "--edges", "torus", "--good-birth", "3", "--bad-birth", "3",
+                  "--seeds", "2", "--generations", "120"],
+         kwargs=dict(size=(40, 24), edges="torus", good_birth="3", bad_birth="3", seeds=2,
+                     generations=120)),
     dict(options=["--insurrection", "off", "--first-seed", "18446744073709551614", "--seeds", "2",
                   "--density", "0.45", "--goods-share", "0.25", "--good-birth", "2-3:3",
                   "--bad-survival", "1:2-4", "--generations", "150", "--shard", "2/3"],
@@ -131,14 +135,14 @@ def test_sweep_has_the_rows_of_morv_sweep(tmp_path, run_morv, sweep, jobs):
     assert rows_of(table) == expected[1:]
 
 
-def test_sweep_from_pictures_and_listed_rules(tmp_path, run_morv):
+def test_sweep_from_pictures_and_listed_rules(tmp_path, run_morv, monkeypatch):
     for seed in (9, 10):
         morv.random_world(0.4, seed=seed).save(tmp_path / f"start{seed}.mor")
     (tmp_path / "rules.txt").write_text("1 4 2 3 4 1 4 2 3 4\n2 3 3 3 4 2 3 3 3 4\n")
     run_morv("sweep", "--rules-file", "rules.txt", "--start", "start9.mor", "--start",
              "start10.mor", "--generations", "200", "table.csv")
     expected = table_rows((tmp_path / "table.csv").read_text())
-    os.chdir(tmp_path)
+    monkeypatch.chdir(tmp_path)
     for kwargs in (dict(rules_file="rules.txt"), dict(rules=[LIVELY, morv.CLASSIC_RULES])):
         frame = morv.sweep(start=["start9.mor", "start10.mor"], generations=200, as_frame=True,
                            **kwargs)

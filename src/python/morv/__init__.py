@@ -215,6 +215,15 @@ def _sweep_arguments(options):
         random_given = True
     if start is not None and random_given:
         raise ValueError("start excludes seeds, first_seed, density, goods_share and exact")
+    size = options.pop("size", None)
+    if size is not None:
+        if not isinstance(size, str):
+            width, height = size
+            size = f"{_whole('size', width)}x{_whole('size', height)}"
+        arguments += ["--size", size]
+    edges = options.pop("edges", None)
+    if edges is not None:
+        arguments += ["--edges", str(edges)]
     generations = options.pop("generations", None)
     if generations is not None:
         arguments += ["--generations", str(_whole("generations", generations))]
@@ -280,6 +289,8 @@ def _columns(raw, plan):
             table[name] = np.where(raw[name] >= 0, raw[name], np.nan)
         elif name == "rules":
             table[name] = np.asarray(raw["rules_notation"], dtype=str)
+        elif name in ("size", "edges"):
+            table[name] = np.asarray(raw[name], dtype=str)
         else:
             table[name] = raw[name]
     return table
