@@ -48,7 +48,8 @@ void checkShape(int width, int height, std::optional<Edges>& edges) {
         throw BadValue("this build of morv makes only 101 x 101 worlds with fold edges, not " +
                        std::to_string(width) + " x " + std::to_string(height) +
                        (edges && *edges == Edges::Torus ? " torus" : "") +
-                       " (worlds of other sizes and torus edges come with the world of any size)");
+                       " (morv.World holds the classic field; morv.sweep runs other sizes with "
+                       "size= and edges=)");
     }
     edges = Edges::Fold;
 }
