@@ -42,13 +42,18 @@ test: deps-test all
 bench: deps-run all
 	./$(BUILD_DIR)/morv_step_bench
 	if [ -x $(BUILD_DIR)/morv_bench ]; then ./$(BUILD_DIR)/morv_bench; fi
+	if [ -d $(BUILD_DIR)/python/morv ]; then \
+		PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_speed.py $(BUILD_DIR)/morv; fi
+
+# The Python module too, where the build has it (pybind11 and NumPy found).
+INSTALLED_TARGETS = morv morv_documents $$(cmake --build $(BUILD_DIR) --target help | grep -q '^morv_python:' && echo morv_python)
 
 install: configure
-	cmake --build $(BUILD_DIR) --target morv morv_documents
+	cmake --build $(BUILD_DIR) --target $(INSTALLED_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 package: deps-package configure
-	cmake --build $(BUILD_DIR) --target morv morv_documents
+	cmake --build $(BUILD_DIR) --target $(INSTALLED_TARGETS)
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # The browser build: build-web/ holds the page, index.html, morv.js and

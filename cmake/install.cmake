@@ -55,7 +55,11 @@ add_custom_target(morv_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/morv.6.gz
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Relocations resolved at start and then read-only, as Debian builds its programs.
-foreach(target morv morv_window morv_capture morv_sixel)
+set(morv_linked_targets morv morv_window morv_capture morv_sixel)
+if(TARGET morv_python)
+    list(APPEND morv_linked_targets morv_python)
+endif()
+foreach(target ${morv_linked_targets})
     target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
 endforeach()
 install(TARGETS morv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -89,9 +93,15 @@ install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintia
         RENAME morv COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_COMPONENTS_ALL Unspecified debian)
+# Two packages: morv (the program and its files, with lintian's notes) and, where the Python
+# module is built, python3-morv (the module, in Debian's Python path).
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+if(TARGET morv_python)
+    set(CPACK_COMPONENTS_ALL Unspecified debian python python_package)
+else()
+    set(CPACK_COMPONENTS_ALL Unspecified debian)
+endif()
 set(CPACK_PACKAGE_NAME morv)
 set(CPACK_PACKAGE_VENDOR "The MORV developers")
 set(CPACK_PACKAGE_CONTACT "The MORV developers <morv@example.org>")
@@ -114,7 +124,32 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_DEBIAN_MAIN_PACKAGE_NAME morv)
+if(TARGET morv_python)
+    install(FILES docs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-morv COMPONENT python_package
+            EXCLUDE_FROM_ALL)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-morv)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${MORV_PYTHON_VERSION}), python3 (<< ${MORV_PYTHON_NEXT_VERSION}), python3-numpy")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-matplotlib")
+endif()
 include(CPack)
+cpack_add_component_group(main)
+cpack_add_component(Unspecified GROUP main)
+cpack_add_component(debian GROUP main)
+if(TARGET morv_python)
+    cpack_add_component_group(python)
+    cpack_add_component(python_package GROUP python)
+    cpack_add_component(python GROUP python DESCRIPTION
+        "The MORV simulation as a Python module: worlds of goods and bads whose
+cells are NumPy arrays, the generation step in C++ without the GIL, runs
+as NumPy columns, picture files, the seeded random field, the fate of a
+run, and sweeps over the rule space as NumPy columns or pandas frames, on
+every core or on a Dask cluster.")
+endif()
 
 # The installed tree and the package, as a user gets them.
 add_test(NAME install_help_drift

@@ -105,8 +105,45 @@ if command -v lintian >/dev/null; then
     grep -qE '^[EW]: ' "$scratch/lintian.txt" && fail "lintian reports errors or warnings"
 fi
 
+# The Python module's package, where the build has the module: its files, its dependencies,
+# the module dpkg installed imported by Debian's Python, and lintian.
+summary="$(basename "$deb"): $(wc -l <<<"$files") files; Depends: $depends"
+if [[ -d $build_dir/python/morv ]]; then
+    python_deb=$scratch/out/python3-morv_${version}_${architecture}.deb
+    suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    python_expected="./usr/lib/python3/dist-packages/morv/__init__.py
+./usr/lib/python3/dist-packages/morv/_morv$suffix
+./usr/share/doc/python3-morv/changelog.gz
+./usr/share/doc/python3-morv/copyright"
+    if [[ ! -f $python_deb ]]; then
+        fail "no $(basename "$python_deb"): $(ls "$scratch/out")"
+    else
+        python_files=$(dpkg-deb -c "$python_deb" | awk '$6 !~ /\/$/ {print $6}' | LC_ALL=C sort)
+        [[ $python_files == "$python_expected" ]] || fail "python3-morv's files differ:
+$(diff <(echo "$python_expected") <(echo "$python_files"))"
+        python_depends=$(dpkg-deb -f "$python_deb" Depends)
+        for package in python3 python3-numpy libc6 libstdc++6 libxxhash0; do
+            [[ ", $python_depends," == *", $package "[\(]* || ", $python_depends," == *", $package,"* ]] ||
+                fail "python3-morv's Depends lacks $package: $python_depends"
+        done
+        [[ $(dpkg-deb -f "$python_deb" Section) == python ]] || fail "python3-morv's section"
+        dpkg_root -i "$python_deb" >"$scratch/dpkg.log" 2>&1 || fail "dpkg -i python3-morv: $(cat "$scratch/dpkg.log")"
+        imported=$(cd "$scratch/elsewhere" && PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+            /usr/bin/python3 -c 'import morv; w = morv.random_world(0.3, seed=1); w.step(5); print(morv.__file__)')
+        [[ $imported == "$root/usr/lib/python3/dist-packages/morv/__init__.py" ]] ||
+            fail "the module dpkg installed: $imported"
+        dpkg_root -r python3-morv >>"$scratch/dpkg.log" 2>&1 || fail "dpkg -r python3-morv"
+        if command -v lintian >/dev/null; then
+            lintian --display-info --pedantic --tag-display-limit 0 "$python_deb" >"$scratch/lintian.txt" 2>&1
+            cat "$scratch/lintian.txt"
+            grep -qE '^[EW]: ' "$scratch/lintian.txt" && fail "lintian reports errors or warnings on python3-morv"
+        fi
+        summary+="; $(basename "$python_deb"): Depends: $python_depends"
+    fi
+fi
+
 if ((failures > 0)); then
     echo "$failures failure(s)"
     exit 1
 fi
-echo "$(basename "$deb"): $(wc -l <<<"$files") files; Depends: $depends"
+echo "$summary"

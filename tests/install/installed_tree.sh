@@ -52,6 +52,16 @@ usr/local/share/icons/hicolor/256x256/apps/morv.png
 usr/local/share/icons/hicolor/48x48/apps/morv.png
 usr/local/share/icons/hicolor/scalable/apps/morv.svg
 usr/local/share/man/man6/morv.6.gz"
+# The Python module, where the build has one: where Debian's Python looks under /usr/local.
+python_dir=
+if [[ -d $build_dir/python/morv ]]; then
+    python_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+    suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    python_dir=usr/local/lib/python$python_version/dist-packages
+    expected=$(LC_ALL=C sort <<<"$expected
+$python_dir/morv/__init__.py
+$python_dir/morv/_morv$suffix")
+fi
 installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [[ $installed == "$expected" ]] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$installed"))"
@@ -104,6 +114,18 @@ status=$?
 tail -1 game.out | grep -q 'Thank you for your collaboration.' || fail "the game did not end in order"
 [[ $(stat -c %s saved.mor 2>/dev/null) == 10211 ]] || fail "the game saved no picture"
 file shot.png | grep -q 'PNG image data, 640 x 480' || fail "no screenshot of the game"
+
+# The installed module from the same folder, by Debian's Python with the scratch root on its path.
+if [[ -n $python_dir ]]; then
+    counts=$(run env PYTHONPATH="$root/$python_dir" /usr/bin/python3 -c '
+import morv
+w = morv.load("row.mor")
+w.step(1)
+w.save("column-from-python.mor")
+print(morv.__file__, w.counts()["goods"])')
+    [[ $counts == "$root/$python_dir/morv/__init__.py 3" ]] || fail "the installed module: $counts"
+    cmp -s column-from-python.mor expected.mor || fail "the installed module did not turn the row"
+fi
 
 if ((failures > 0)); then
     echo "$failures failure(s)"

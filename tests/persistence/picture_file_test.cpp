@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/pc/run_time.hpp"
 #include "platform/pc/system.hpp"
 #include "simulation/picture.hpp"
 #include "support/case_names.hpp"
@@ -332,6 +334,66 @@ TEST_F(PictureFileTest, AnEmptyNameLoadsFromTheKeyboard) {
     EXPECT_EQ(fieldBytes(loaded).substr(0, 6), "0123xx");
     EXPECT_EQ(console.transcript, "Give the name of the file you want to load : \n0123\n\n");
 }
+
+// The library's reading of a file's bytes against the program's reading of the file: the
+// same cells and rules, and a refusal exactly where the load stops, in the stop's words.
+struct FileBytes {
+    const char* what;
+    std::string bytes;
+};
+
+void PrintTo(const FileBytes& f, std::ostream* out) {
+    *out << f.what;
+}
+
+class BytesReadAsTheFile : public PictureFileTest,
+                           public ::testing::WithParamInterface<FileBytes> {};
+
+TEST_P(BytesReadAsTheFile, GiveTheLoadsCellsRulesAndStop) {
+    const std::string& bytes = GetParam().bytes;
+    writeBytes(file("p"), bytes);
+    Picture loaded;
+    fillField(loaded, simulation::Good);
+    ruleSet = {};
+    const auto stop = loadStop(file("p"), loaded);
+    const RuleSet loadedRules = ruleSet;
+    Picture fromBytes;
+    fillField(fromBytes, simulation::Good);
+    RuleSet bytesRules{};
+    std::string why;
+    const bool read = pictureFromBytes(file("p"), bytes, fromBytes, bytesRules, why);
+    EXPECT_EQ(read, !stop.has_value());
+    EXPECT_EQ(fieldBytes(fromBytes), fieldBytes(loaded));
+    if (stop) {
+        EXPECT_EQ(*stop, platform::RuntimeErrors::RangeError);
+        const platform::RuntimeErrorsThrown thrown;
+        try {
+            readPictureFile(file("p"), loaded, ruleSet);
+            FAIL() << "the load took the file";
+        } catch (const platform::RuntimeErrorStop& e) {
+            EXPECT_EQ(why, e.what());
+        }
+        platform::Close(pictureFile);
+    } else {
+        EXPECT_EQ(fieldsOf(bytesRules), fieldsOf(loadedRules));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BytesReadAsTheFile,
+    ::testing::Values(FileBytes{"whole", std::string(10201, '3') + "23334:/\\4\xff"},
+                      FileBytes{"no rules", std::string(10201, '1')},
+                      FileBytes{"three rules", std::string(10201, '2') + "987"},
+                      FileBytes{"longer", std::string(10211, '4') + "junk"},
+                      FileBytes{"a line end",
+                                std::string(101, '0') + "\n" + std::string(10109, '0')},
+                      FileBytes{"byte 26", std::string(50, '0') + "\x1a" + std::string(10160, '0')},
+                      FileBytes{"short", std::string(3000, '0')}, FileBytes{"empty", ""}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 }  // namespace
 }  // namespace morv::persistence

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "field_fixture.hpp"
+#include "platform/pc/run_time.hpp"
 #include "support/case_names.hpp"
 
 namespace morv::simulation::testing {
@@ -115,6 +116,19 @@ TEST_P(CommitForeignCell, StopsWithRangeError) {
             commitGeneration();
         },
         ::testing::ExitedWithCode(201), "Runtime error 201 at ");
+}
+
+// Where a library asks for exceptions, the same stop is one, and the process goes on.
+TEST_P(CommitForeignCell, ThrowsWhereALibraryAsks) {
+    const auto [x, y, value] = GetParam();
+    nextPicture(x, y) = value;
+    const platform::RuntimeErrorsThrown thrown;
+    try {
+        commitGeneration();
+        FAIL() << "the commit took a foreign byte";
+    } catch (const platform::RuntimeErrorStop& stop) {
+        EXPECT_EQ(stop.code(), platform::RuntimeErrors::RangeError);
+    }
 }
 
 // The bytes just outside '0'..'4' and others, at the first, an inner and the last field cell.

@@ -64,6 +64,9 @@ std::string_view meaningOf(int code) {
     }
 }
 
+// How many RuntimeErrorsThrown live on this thread.
+thread_local int errorsThrown = 0;
+
 std::vector<std::function<void()>>& exitHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -98,10 +101,21 @@ void runtimeError(int code, CodeLocation where) {
 }
 
 void runtimeError(int code, std::string_view words, CodeLocation where) {
+    if (errorsThrown > 0) {
+        throw RuntimeErrorStop(code, std::string(words));
+    }
     runtimeErrorWriter()(runtimeErrorMessage(code, where));
     writeStopWords(words);
     runRescueHook();
     Halt(code);
+}
+
+RuntimeErrorsThrown::RuntimeErrorsThrown() {
+    ++errorsThrown;
+}
+
+RuntimeErrorsThrown::~RuntimeErrorsThrown() {
+    --errorsThrown;
 }
 
 std::string stopWordsLine(std::string_view words) {

@@ -3,6 +3,7 @@
 // leave the terminal, the screenshot and the sound recording in order on every exit.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,29 @@ std::string runtimeErrorMessage(int code, const CodeLocation& where);
 [[noreturn]] void runtimeError(int code, CodeLocation where = CodeLocation::current());
 [[noreturn]] void runtimeError(int code, std::string_view words,
                                CodeLocation where = CodeLocation::current());
+
+// What a run-time error stop becomes on a thread that asked for exceptions: the
+// error number and the words the stop would have written.
+class RuntimeErrorStop : public std::runtime_error {
+  public:
+    RuntimeErrorStop(int code, const std::string& words) : std::runtime_error(words), code_(code) {}
+    int code() const { return code_; }
+
+  private:
+    int code_;
+};
+
+// While one of these lives on a thread, a run-time error stop there throws
+// RuntimeErrorStop instead of writing its lines and ending the program: a
+// library's caller (the Python module) gets the error as a value. The program
+// itself never makes one, so its stops stay as they are.
+class RuntimeErrorsThrown {
+  public:
+    RuntimeErrorsThrown();
+    ~RuntimeErrorsThrown();
+    RuntimeErrorsThrown(const RuntimeErrorsThrown&) = delete;
+    RuntimeErrorsThrown& operator=(const RuntimeErrorsThrown&) = delete;
+};
 
 // "morv: " and the words with a line end: how every stop explains itself.
 std::string stopWordsLine(std::string_view words);
