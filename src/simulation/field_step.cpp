@@ -521,6 +521,16 @@ namespace morv::simulation {
 namespace {
 
 #if HWY_ARCH_X86
+// clang before 15 cannot ask for F16C by name; every processor with AVX2 and FMA
+// has it (it came a generation before them).
+bool supportsF16c() {
+#if defined(__clang__) && __clang_major__ < 15
+    return true;
+#else
+    return __builtin_cpu_supports("f16c");
+#endif
+}
+
 bool runsSse4() {
     return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
            __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul") &&
@@ -529,7 +539,7 @@ bool runsSse4() {
 bool runsAvx2() {
     return runsSse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+           __builtin_cpu_supports("fma") && supportsF16c();
 }
 bool runsAvx3() {
     return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&

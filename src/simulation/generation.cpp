@@ -583,6 +583,16 @@ namespace morv::simulation {
 namespace {
 
 #if HWY_ARCH_X86
+// clang before 15 cannot ask for F16C by name; every processor with AVX2 and FMA
+// has it (it came a generation before them).
+bool supportsF16c() {
+#if defined(__clang__) && __clang_major__ < 15
+    return true;
+#else
+    return __builtin_cpu_supports("f16c");
+#endif
+}
+
 // The features each instruction set's code was compiled for, as the
 // processor and the operating system report them.
 bool runsSse4() {
@@ -593,7 +603,7 @@ bool runsSse4() {
 bool runsAvx2() {
     return runsSse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+           __builtin_cpu_supports("fma") && supportsF16c();
 }
 bool runsAvx3() {
     return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
