@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "simulation/field_state.hpp"
+#include "simulation/processor_features.hpp"
 
 #ifndef MORV_SIMULATION_FIELD_STEP_ONCE
 #define MORV_SIMULATION_FIELD_STEP_ONCE
@@ -520,36 +521,12 @@ namespace morv::simulation {
 
 namespace {
 
+using processor::runsAnywhere;
 #if HWY_ARCH_X86
-// clang before 15 cannot ask for F16C by name; every processor with AVX2 and FMA
-// has it (it came a generation before them).
-bool supportsF16c() {
-#if defined(__clang__) && __clang_major__ < 15
-    return true;
-#else
-    return __builtin_cpu_supports("f16c");
+using processor::runsAvx2;
+using processor::runsAvx3;
+using processor::runsSse4;
 #endif
-}
-
-bool runsSse4() {
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
-           __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul") &&
-           __builtin_cpu_supports("aes");
-}
-bool runsAvx2() {
-    return runsSse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
-           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("fma") && supportsF16c();
-}
-bool runsAvx3() {
-    return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
-}
-#endif
-
-bool runsAnywhere() {
-    return true;
-}
 
 struct Candidate {
     bool (*runs)();

@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "platform/pc/run_time.hpp"
+#include "simulation/processor_features.hpp"
 #include "simulation/step_implementations.hpp"
 #include "simulation/world.hpp"
 
@@ -582,43 +583,17 @@ namespace morv::simulation {
 
 namespace {
 
+using processor::runsAnywhere;
 #if HWY_ARCH_X86
-// clang before 15 cannot ask for F16C by name; every processor with AVX2 and FMA
-// has it (it came a generation before them).
-bool supportsF16c() {
-#if defined(__clang__) && __clang_major__ < 15
-    return true;
-#else
-    return __builtin_cpu_supports("f16c");
-#endif
-}
-
-// The features each instruction set's code was compiled for, as the
-// processor and the operating system report them.
-bool runsSse4() {
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
-           __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul") &&
-           __builtin_cpu_supports("aes");
-}
-bool runsAvx2() {
-    return runsSse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
-           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("fma") && supportsF16c();
-}
-bool runsAvx3() {
-    return runsAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
-}
+using processor::runsAvx2;
+using processor::runsAvx3;
+using processor::runsSse4;
 #endif
 
 struct Candidate {
     bool (*runs)();
     StepImplementation implementation;
 };
-
-bool runsAnywhere() {
-    return true;
-}
 
 #define MORV_STEP_IMPLEMENTATION(target, name)                                          \
     StepImplementation {                                                                \
