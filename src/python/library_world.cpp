@@ -1,6 +1,7 @@
 #include "python/library_world.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -30,13 +31,14 @@ simulation::Field newField(int width, int height, Edges edges) {
 LibraryWorld::LibraryWorld(int width, int height, Edges edges, const simulation::TypedRules& rules,
                            bool insurrection)
     : field_(newField(width, height, edges)),
-      buffer_(static_cast<std::size_t>(field_.cellCount()), 0) {
+      buffer_(static_cast<std::size_t>(field_.cellCount()), 0),
+      given_(buffer_) {
     setRules(rules);
     setInsurrection(insurrection);
 }
 
 LibraryWorld::LibraryWorld(const simulation::Field& field)
-    : field_(field), buffer_(static_cast<std::size_t>(field_.cellCount())) {
+    : field_(field), buffer_(static_cast<std::size_t>(field_.cellCount())), given_(buffer_.size()) {
     giveCells();
 }
 
@@ -45,7 +47,9 @@ void LibraryWorld::setRules(const simulation::TypedRules& rules) {
 }
 
 // Every row checked before the first is written, so that a refused buffer
-// leaves the field as the last step left it.
+// leaves the field as the last step left it. Only the rows that differ from
+// what the field last gave are written: a step after a step, or after a few
+// cells changed by hand, moves almost nothing.
 void LibraryWorld::takeCells() {
     const auto w = static_cast<std::size_t>(width());
     const std::uint8_t* cells = buffer_.data();
@@ -58,13 +62,21 @@ void LibraryWorld::takeCells() {
         throw BadValue("cells[" + std::to_string(bad / w) + ", " + std::to_string(bad % w) +
                        "] is " + std::to_string(cells[bad]) + ", not a cell state 0..4");
     }
+    if (std::memcmp(cells, given_.data(), buffer_.size()) == 0) {
+        return;
+    }
     std::vector<simulation::CellState> row(w);
     for (int y = 0; y < height(); ++y) {
-        const std::uint8_t* from = cells + static_cast<std::size_t>(y) * w;
+        const std::size_t start = static_cast<std::size_t>(y) * w;
+        const std::uint8_t* from = cells + start;
+        if (std::memcmp(from, given_.data() + start, w) == 0) {
+            continue;
+        }
         for (std::size_t x = 0; x < w; ++x) {
             row[x] = static_cast<simulation::CellState>(from[x] + '0');
         }
         field_.writeRow(y, row);
+        std::memcpy(given_.data() + start, from, w);
     }
 }
 
@@ -78,6 +90,7 @@ void LibraryWorld::giveCells() {
             to[x] = static_cast<std::uint8_t>(row[x] - '0');
         }
     }
+    given_ = buffer_;
 }
 
 void LibraryWorld::fillRandom(double density, std::uint64_t seed, double goodShare) {

@@ -89,6 +89,8 @@ class LibraryWorld {
   private:
     simulation::Field field_;
     std::vector<std::uint8_t> buffer_;
+    // The cells as the field last gave them to the buffer (or took them from it).
+    std::vector<std::uint8_t> given_;
     std::uint64_t generation_ = 0;
 };
 

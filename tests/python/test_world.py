@@ -158,6 +158,19 @@ def test_a_wide_world_is_rows_by_columns_and_wraps_round():
     assert cells[5, 30] == 0 and w.counts()["goods"] == 4
 
 
+def test_a_write_between_two_steps_is_what_the_next_step_reads():
+    w = morv.random_world(0.3, seed=9, width=60, height=40, rules=LIVELY)
+    w.step(5)
+    w.cells[20, 10:15] = 3
+    w.cells[39, 59] = 4
+    twin = morv.World(width=60, height=40, rules=LIVELY)
+    twin.cells = w.cells
+    assert twin.counts() == w.counts()
+    w.step(4)
+    twin.step(4)
+    assert (twin.cells == w.cells).all()
+
+
 def test_the_threads_change_nothing_but_the_speed():
     one = morv.random_world(0.35, seed=13, width=300, height=200, rules=LIVELY)
     four = one.copy()
