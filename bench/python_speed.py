@@ -4,7 +4,9 @@
     PYTHONPATH=build/python /usr/bin/python3 bench/python_speed.py build/morv
 
 1. world.step(100000) against `morv step --generations 100000` (its start-up, a run of 0
-   generations, taken off, so that both are the step in its own process);
+   generations, taken off, so that both are the step in its own process), on the picture
+   file (the classic game's step) and on the same world as a world image (the step of a
+   world of any size, which the module's worlds run);
 2. world.step() once a generation in a Python loop, against the same C++ rate;
 3. morv.sweep against `morv sweep` with the same options;
 4. four Python threads each stepping its own world against one thread.
@@ -41,6 +43,8 @@ def main():
     folder = tempfile.mkdtemp()
     start = os.path.join(folder, "in.mor")
     morv.random_world(0.3, seed=1, rules=WARRING).save(start)
+    image = os.path.join(folder, "in.png")
+    morv.random_world(0.3, seed=1, rules=WARRING).save(image)
 
     def program(*arguments):
         subprocess.run([binary, *map(str, arguments)], check=True, stdout=subprocess.DEVNULL,
@@ -48,12 +52,16 @@ def main():
 
     out = os.path.join(folder, "out.mor")
     program_step = []
+    image_step = []
     module_step = []
     loop_step = []
     for _ in range(ROUNDS):
         full = best(lambda: program("step", "--generations", GENERATIONS, start, out), 1)
         empty = best(lambda: program("step", "--generations", 0, start, out + ".0"), 3)
         program_step.append(full - empty)
+        full = best(lambda: program("step", "--generations", GENERATIONS, image, out + ".png"), 1)
+        empty = best(lambda: program("step", "--generations", 0, image, out + ".0.png"), 3)
+        image_step.append(full - empty)
         w = morv.load(start)
         module_step.append(best(lambda: w.step(GENERATIONS), 1))
         w.save(os.path.join(folder, "mine.mor"))
@@ -67,13 +75,14 @@ def main():
                 step()
 
         loop_step.append(best(loop, 1))
-    c, m, lp = min(program_step), min(module_step), min(loop_step)
+    c, i, m, lp = min(program_step), min(image_step), min(module_step), min(loop_step)
     print(f"step of {GENERATIONS} generations on {morv.instruction_set()}, a warring field:")
-    print(f"  morv step (in its process)  {c:.3f} s  {c / GENERATIONS * 1e6:.2f} us a generation")
+    print(f"  morv step, picture file     {c:.3f} s  {c / GENERATIONS * 1e6:.2f} us a generation")
+    print(f"  morv step, world image      {i:.3f} s  {i / GENERATIONS * 1e6:.2f} us a generation")
     print(f"  world.step({GENERATIONS})      {m:.3f} s  {m / GENERATIONS * 1e6:.2f} us a generation"
-          f"  ({m / c:.3f}x the program's time)")
+          f"  ({m / i:.3f}x the world image's time, {m / c:.3f}x the picture file's)")
     print(f"  world.step() in a loop      {lp:.3f} s  {lp / GENERATIONS * 1e6:.2f} us a generation"
-          f"  ({lp / c:.3f}x the program's time)")
+          f"  ({lp / i:.3f}x the world image's time)")
 
     # The sweep: the default rule ranges, one seed, every core. The processor time
     # of each (the program's as a child's) shows the work apart from other loads.

@@ -2,168 +2,149 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string>
 
-#include "platform/pc/run_time.hpp"
+#include "commands/world_commands.hpp"
+#include "simulation/random_world.hpp"
 
 namespace morv::library {
 
 namespace {
 
-using simulation::FieldMax;
-using simulation::Picture;
-
 constexpr std::uint8_t HighestCell = 4;
-constexpr int Side = FieldMax + 1;
-// The field's cells as one run of the picture's storage: the columns one after
-// the other, the two border cells between neighbours included.
-constexpr int RunStart = Picture::index(0, 0);
-constexpr int RunEnd = Picture::index(FieldMax, FieldMax) + 1;
 
-std::unique_ptr<simulation::World> newWorld() {
-    // Too large for a thread's stack.
-    return std::make_unique<simulation::World>();
-}
-
-std::string firstBadCell(const std::uint8_t* buffer) {
-    for (int y = 0; y <= FieldMax; ++y) {
-        for (int x = 0; x <= FieldMax; ++x) {
-            const int value = buffer[Picture::index(x, y)];
-            if (value > HighestCell) {
-                return "cells[" + std::to_string(y) + ", " + std::to_string(x) + "] is " +
-                       std::to_string(value) + ", not a cell state 0..4";
-            }
+simulation::Field newField(int width, int height, Edges edges) {
+    for (const int side : {width, height}) {
+        if (side < simulation::Field::MinimumSide || side > simulation::Field::MaximumSide) {
+            throw BadValue("width and height must be " +
+                           std::to_string(simulation::Field::MinimumSide) + " to " +
+                           std::to_string(simulation::Field::MaximumSide) + ", not " +
+                           std::to_string(width) + " x " + std::to_string(height));
         }
     }
-    return "a cell outside 0..4";  // not reached: the caller found one
+    return simulation::Field(width, height, edges);
 }
 
 }  // namespace
 
-void checkShape(int width, int height, std::optional<Edges>& edges) {
-    if (width < 1 || height < 1) {
-        throw BadValue("width and height must be positive, not " + std::to_string(width) + " x " +
-                       std::to_string(height));
-    }
-    if (width != Side || height != Side || (edges && *edges != Edges::Fold)) {
-        throw BadValue("this build of morv makes only 101 x 101 worlds with fold edges, not " +
-                       std::to_string(width) + " x " + std::to_string(height) +
-                       (edges && *edges == Edges::Torus ? " torus" : "") +
-                       " (morv.World holds the classic field; morv.sweep runs other sizes with "
-                       "size= and edges=)");
-    }
-    edges = Edges::Fold;
-}
-
 LibraryWorld::LibraryWorld(int width, int height, Edges edges, const simulation::TypedRules& rules,
                            bool insurrection)
-    : world_(newWorld()), buffer_(new std::uint8_t[BufferSize]()) {
-    std::optional<Edges> e = edges;
-    checkShape(width, height, e);
+    : field_(newField(width, height, edges)),
+      buffer_(static_cast<std::size_t>(field_.cellCount()), 0),
+      given_(buffer_) {
     setRules(rules);
     setInsurrection(insurrection);
 }
 
-LibraryWorld::LibraryWorld(const LibraryWorld& other)
-    : world_(newWorld()), buffer_(new std::uint8_t[BufferSize]), generation_(other.generation_) {
-    world_->currentPicture = other.world_->currentPicture;
-    world_->nextPicture = other.world_->nextPicture;
-    world_->ruleSet = other.world_->ruleSet;
-    world_->insurrectionOff = other.world_->insurrectionOff;
-    std::memcpy(buffer_.get(), other.buffer_.get(), BufferSize);
+LibraryWorld::LibraryWorld(const simulation::Field& field)
+    : field_(field), buffer_(static_cast<std::size_t>(field_.cellCount())), given_(buffer_.size()) {
+    giveCells();
 }
 
 void LibraryWorld::setRules(const simulation::TypedRules& rules) {
-    world_->ruleSet = simulation::storedRuleSet(rules);
+    field_.ruleSet = simulation::storedRuleSet(rules);
 }
 
-// One pass that both tests and converts, so that the common case (every cell
-// good) costs a single sweep over 10 KB.
+// Every row checked before the first is written, so that a refused buffer
+// leaves the field as the last step left it. Only the rows that differ from
+// what the field last gave are written: a step after a step, or after a few
+// cells changed by hand, moves almost nothing.
 void LibraryWorld::takeCells() {
-    const std::uint8_t* from = buffer_.get();
-    auto* to = reinterpret_cast<std::uint8_t*>(world_->currentPicture.cells.data());
-    std::uint8_t largest = 0;
-    for (int i = RunStart; i < RunEnd; ++i) {
-        largest = std::max(largest, from[i]);
-        to[i] = static_cast<std::uint8_t>(from[i] + '0');
-    }
+    const auto w = static_cast<std::size_t>(width());
+    const std::uint8_t* cells = buffer_.data();
+    const std::uint8_t largest = *std::max_element(cells, cells + buffer_.size());
     if (largest > HighestCell) {
-        // The picture keeps the values until the buffer is mended: nothing steps
-        // from it, since every step takes the buffer first.
-        throw BadValue(firstBadCell(from));
+        const auto bad =
+            static_cast<std::size_t>(std::find_if(cells, cells + buffer_.size(),
+                                                  [](std::uint8_t c) { return c > HighestCell; }) -
+                                     cells);
+        throw BadValue("cells[" + std::to_string(bad / w) + ", " + std::to_string(bad % w) +
+                       "] is " + std::to_string(cells[bad]) + ", not a cell state 0..4");
+    }
+    if (std::memcmp(cells, given_.data(), buffer_.size()) == 0) {
+        return;
+    }
+    std::vector<simulation::CellState> row(w);
+    for (int y = 0; y < height(); ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * w;
+        const std::uint8_t* from = cells + start;
+        if (std::memcmp(from, given_.data() + start, w) == 0) {
+            continue;
+        }
+        for (std::size_t x = 0; x < w; ++x) {
+            row[x] = static_cast<simulation::CellState>(from[x] + '0');
+        }
+        field_.writeRow(y, row);
+        std::memcpy(given_.data() + start, from, w);
     }
 }
 
 void LibraryWorld::giveCells() {
-    const auto* from = reinterpret_cast<const std::uint8_t*>(world_->currentPicture.cells.data());
-    std::uint8_t* to = buffer_.get();
-    for (int i = RunStart; i < RunEnd; ++i) {
-        to[i] = static_cast<std::uint8_t>(from[i] - '0');
-    }
-    // The border cells between the columns hold '0' in the picture: 0 here.
-}
-
-void LibraryWorld::setPicture(const Picture& p) {
-    for (int x = 0; x <= FieldMax; ++x) {
-        for (int y = 0; y <= FieldMax; ++y) {
-            world_->currentPicture(x, y) = p(x, y);
+    const auto w = static_cast<std::size_t>(width());
+    std::vector<simulation::CellState> row(w);
+    for (int y = 0; y < height(); ++y) {
+        field_.readRow(y, row);
+        std::uint8_t* to = buffer_.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            to[x] = static_cast<std::uint8_t>(row[x] - '0');
         }
     }
+    given_ = buffer_;
+}
+
+void LibraryWorld::fillRandom(double density, std::uint64_t seed, double goodShare) {
+    simulation::fillRandomWorld(field_, density, seed, goodShare);
     giveCells();
 }
 
-void LibraryWorld::generationStep() {
-    simulation::runGeneration(*world_);
-    ++generation_;
+const simulation::Field& LibraryWorld::field() {
+    takeCells();
+    return field_;
 }
 
-void LibraryWorld::step(std::uint64_t n) {
+void LibraryWorld::step(std::uint64_t n, int threads) {
     takeCells();
-    const platform::RuntimeErrorsThrown thrown;
     for (std::uint64_t i = 0; i < n; ++i) {
-        generationStep();
+        field_.step(threads);
+        ++generation_;
     }
     giveCells();
 }
 
-simulation::Population LibraryWorld::counts() {
+simulation::FieldPopulation LibraryWorld::counts() {
     takeCells();
-    return simulation::countPopulation(world_->currentPicture);
+    return field_.population();
 }
 
-RunRecord LibraryWorld::run(std::uint64_t n, std::uint64_t every, bool withFields) {
+RunRecord LibraryWorld::run(std::uint64_t n, std::uint64_t every, bool withFields, int threads) {
     if (every == 0) {
         throw BadValue("every must be 1 or more");
     }
     takeCells();
-    const platform::RuntimeErrorsThrown thrown;
     RunRecord record;
     const std::uint64_t rows = n / every + (n % every != 0 ? 1 : 0) + 1;
     record.rows.reserve(rows);
     if (withFields) {
-        record.fields.reserve(rows * Side * Side);
+        record.fields.reserve(rows * buffer_.size());
     }
     const auto keep = [&](bool first) {
         GenerationRow row;
         row.generation = generation_;
-        row.units = simulation::countPopulation(world_->currentPicture);
+        row.units = field_.population();
         if (!first) {
-            row.battleSites = world_->battleSiteCount;
-            row.strengthBonus = world_->strengthBonus;
-            row.cellsChanged = world_->changedCellCount;
+            row.step = field_.lastStep();
         }
         record.rows.push_back(row);
         if (withFields) {
-            for (int y = 0; y <= FieldMax; ++y) {
-                for (int x = 0; x <= FieldMax; ++x) {
-                    record.fields.push_back(
-                        static_cast<std::uint8_t>(world_->currentPicture(x, y) - '0'));
-                }
-            }
+            giveCells();
+            record.fields.insert(record.fields.end(), buffer_.begin(), buffer_.end());
         }
     };
     keep(true);
     for (std::uint64_t i = 1; i <= n; ++i) {
-        generationStep();
+        field_.step(threads);
+        ++generation_;
         if (i % every == 0 || i == n) {
             keep(false);
         }
@@ -172,17 +153,14 @@ RunRecord LibraryWorld::run(std::uint64_t n, std::uint64_t every, bool withField
     return record;
 }
 
-simulation::Fate LibraryWorld::fate(std::uint64_t generations) {
+simulation::Fate LibraryWorld::fate(std::uint64_t generations, int threads) {
     takeCells();
-    const platform::RuntimeErrorsThrown thrown;
-    LibraryWorld copy(*this);
-    simulation::World& w = *copy.world_;
-    w.nextPicture = w.currentPicture;
-    return simulation::followFate(w.currentPicture, generations,
-                                  [&w]() -> const simulation::Picture& {
-                                      simulation::runGeneration(w);
-                                      return w.currentPicture;
-                                  });
+    simulation::Field copy(field_);
+    return simulation::followFate(copy, generations, threads);
+}
+
+int LibraryWorld::defaultThreads() const {
+    return commands::defaultThreads(field_);
 }
 
 }  // namespace morv::library

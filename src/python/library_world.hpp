@@ -1,22 +1,19 @@
 #pragma once
-// A world as a library hands it out: the simulation's world with its cells in
-// a buffer of their own, 0..4 a cell, that a caller may read and write between
-// calls (the Python module shows it as a NumPy array), and the generation
-// counted. Every failure is an exception; nothing here ends the program.
+// A world as a library hands it out: the simulation's field of any size with its
+// cells in a buffer of their own, 0..4 a cell, row by row, that a caller may read
+// and write between calls (the Python module shows it as a NumPy array), and the
+// generation counted. Every failure is an exception; nothing here ends the program.
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "simulation/fate.hpp"
+#include "simulation/field.hpp"
 #include "simulation/rule_space.hpp"
-#include "simulation/world.hpp"
 
 namespace morv::library {
 
-enum class Edges { Fold, Torus };
+using simulation::Edges;
 
 // A value a caller gave that the world cannot take (ValueError in Python).
 class BadValue : public std::invalid_argument {
@@ -27,10 +24,8 @@ class BadValue : public std::invalid_argument {
 // The counts of the stats file's columns, for one generation.
 struct GenerationRow {
     std::uint64_t generation = 0;
-    simulation::Population units;
-    std::int32_t battleSites = 0;
-    std::int32_t strengthBonus = 0;
-    std::int32_t cellsChanged = 0;
+    simulation::FieldPopulation units;
+    simulation::StepCounts step;  // zero for the first row
 };
 
 struct RunRecord {
@@ -41,67 +36,62 @@ struct RunRecord {
 
 class LibraryWorld {
   public:
-    // The buffer holds the cells in the picture's own layout (column by column
-    // with the border ring), so that a transfer is one pass over a flat run;
-    // the border ring's entries stay 0. Cell (x, y) is at Picture::index(x, y).
-    static constexpr int BufferSize = simulation::PictureSide * simulation::PictureSide;
-
+    // A side outside 8..65,536 is a BadValue.
     LibraryWorld(int width, int height, Edges edges, const simulation::TypedRules& rules,
                  bool insurrection);
-    LibraryWorld(const LibraryWorld& other);
+    // The world of a field, its rules and switch included.
+    explicit LibraryWorld(const simulation::Field& field);
+    LibraryWorld(const LibraryWorld& other) = default;
     LibraryWorld& operator=(const LibraryWorld&) = delete;
 
-    int width() const { return simulation::FieldMax + 1; }
-    int height() const { return simulation::FieldMax + 1; }
-    Edges edges() const { return Edges::Fold; }
+    int width() const { return field_.width(); }
+    int height() const { return field_.height(); }
+    Edges edges() const { return field_.edges(); }
 
-    std::uint8_t* buffer() { return buffer_.get(); }
-    const std::uint8_t* buffer() const { return buffer_.get(); }
-    // Where cell (x, y) lies in the buffer, and the steps between neighbours.
-    static constexpr std::ptrdiff_t firstCell() { return simulation::Picture::index(0, 0); }
-    static constexpr std::ptrdiff_t rowStride() { return 1; }  // y to y + 1
-    static constexpr std::ptrdiff_t columnStride() { return simulation::PictureSide; }
+    // Cell (x, y) is at y * width() + x.
+    std::uint8_t* buffer() { return buffer_.data(); }
+    const std::uint8_t* buffer() const { return buffer_.data(); }
 
     std::uint64_t generation() const { return generation_; }
     void setGeneration(std::uint64_t g) { generation_ = g; }
-    simulation::TypedRules rules() const { return simulation::typedRules(world_->ruleSet); }
+    simulation::TypedRules rules() const { return simulation::typedRules(field_.ruleSet); }
     void setRules(const simulation::TypedRules& rules);
-    bool insurrection() const { return !world_->insurrectionOff; }
-    void setInsurrection(bool on) { world_->insurrectionOff = !on; }
+    bool insurrection() const { return !field_.insurrectionOff; }
+    void setInsurrection(bool on) { field_.insurrectionOff = !on; }
 
-    // The buffer checked and taken into the current picture; BadValue naming
-    // the first cell (row by row) outside 0..4.
+    // The buffer checked and taken into the field; BadValue naming the first
+    // cell (row by row) outside 0..4, the field left as it was.
     void takeCells();
-    // The current picture into the buffer.
+    // The field into the buffer.
     void giveCells();
 
-    // Sets the field from a picture (whose field cells must be '0'..'4').
-    void setPicture(const simulation::Picture& p);
-    const simulation::Picture& picture() const { return world_->currentPicture; }
+    // The program's seeded random field (fillRandomWorld) into the world.
+    void fillRandom(double density, std::uint64_t seed, double goodShare);
 
-    // n generations from the buffer's cells, the buffer holding the last.
-    void step(std::uint64_t n);
-    simulation::Population counts();
+    // The field with the buffer's cells (checked).
+    const simulation::Field& field();
+
+    // n generations on `threads` threads from the buffer's cells, the buffer holding the last.
+    void step(std::uint64_t n, int threads);
+    simulation::FieldPopulation counts();
     // n generations; a row (and with withFields the field) for the current
     // generation, every `every`th one after it and the last.
-    RunRecord run(std::uint64_t n, std::uint64_t every, bool withFields);
+    RunRecord run(std::uint64_t n, std::uint64_t every, bool withFields, int threads);
     // The fate from the current cells, the world itself left as it is.
-    simulation::Fate fate(std::uint64_t generations);
+    simulation::Fate fate(std::uint64_t generations, int threads);
+
+    // The threads `morv step` runs a world of this size on.
+    int defaultThreads() const;
 
     // The last step's counts (0 before the first).
-    int battleSites() const { return world_->battleSiteCount; }
-    int strengthBonus() const { return world_->strengthBonus; }
-    int cellsChanged() const { return world_->changedCellCount; }
+    const simulation::StepCounts& lastStep() const { return field_.lastStep(); }
 
   private:
-    void generationStep();
-
-    std::unique_ptr<simulation::World> world_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    simulation::Field field_;
+    std::vector<std::uint8_t> buffer_;
+    // The cells as the field last gave them to the buffer (or took them from it).
+    std::vector<std::uint8_t> given_;
     std::uint64_t generation_ = 0;
 };
-
-// Width, height and edges a world can be made with today; BadValue otherwise.
-void checkShape(int width, int height, std::optional<Edges>& edges);
 
 }  // namespace morv::library

@@ -14,13 +14,14 @@
 
 #include "persistence/picture_file.hpp"
 #include "persistence/sweep_table.hpp"
+#include "persistence/world_image.hpp"
 #include "platform/host/safe_file.hpp"
 #include "platform/pc/run_time.hpp"
 #include "platform/pc/screen.hpp"
 #include "python/library_sweep.hpp"
 #include "python/library_world.hpp"
 #include "simulation/named_rules.hpp"
-#include "simulation/random_field.hpp"
+#include "simulation/random_world.hpp"
 #include "simulation/rule_notation.hpp"
 
 namespace py = pybind11;
@@ -46,6 +47,7 @@ struct PyWorld {
     std::mutex busy;
 
     explicit PyWorld(const LibraryWorld& w) : world(w) {}
+    explicit PyWorld(const simulation::Field& field) : world(field) {}
     PyWorld(int width, int height, Edges edges, const TypedRules& rules, bool insurrection)
         : world(width, height, edges, rules, insurrection) {}
 };
@@ -79,8 +81,23 @@ std::optional<Edges> edgesNamed(const py::object& edges) {
     throw BadValue("edges must be 'fold' or 'torus', not '" + name + "'");
 }
 
-const char* edgesName(Edges edges) {
-    return edges == Edges::Fold ? "fold" : "torus";
+std::string edgesText(Edges edges) {
+    return std::string(simulation::edgesName(edges));
+}
+
+// threads: None for what `morv step` takes for a world of this size, else 1 or more.
+int threadsFor(const LibraryWorld& world, const py::object& threads) {
+    if (threads.is_none()) {
+        return world.defaultThreads();
+    }
+    if (!PyIndex_Check(threads.ptr()) || PyBool_Check(threads.ptr())) {
+        throw py::type_error("threads must be a whole number or None");
+    }
+    const auto n = py::reinterpret_steal<py::int_>(PyNumber_Index(threads.ptr())).cast<long long>();
+    if (n < 1 || n > 65536) {
+        throw BadValue("threads must be 1 to 65536, not " + std::to_string(n));
+    }
+    return static_cast<int>(n);
 }
 
 // Any whole number Python knows (int, NumPy's integers: whatever has __index__), not a bool.
@@ -151,7 +168,8 @@ TypedRules rulesFrom(const py::object& rules, std::optional<bool>* insurrectionO
     return typed;
 }
 
-py::dict populationDict(const simulation::Population& p) {
+template <typename Counts>
+py::dict populationDict(const Counts& p) {
     py::dict d;
     d["goods"] = p.goods;
     d["bads"] = p.bads;
@@ -170,8 +188,8 @@ py::array_t<T> arrayOf(std::vector<T>&& values) {
 py::array_t<std::uint8_t> cellsArray(py::object self) {
     auto& w = self.cast<PyWorld&>().world;
     const std::vector<py::ssize_t> shape{w.height(), w.width()};
-    const std::vector<py::ssize_t> strides{LibraryWorld::rowStride(), LibraryWorld::columnStride()};
-    return py::array_t<std::uint8_t>(shape, strides, w.buffer() + LibraryWorld::firstCell(), self);
+    const std::vector<py::ssize_t> strides{w.width(), 1};
+    return py::array_t<std::uint8_t>(shape, strides, w.buffer(), self);
 }
 
 void setCells(PyWorld& self, const py::object& value) {
@@ -196,8 +214,7 @@ void setCells(PyWorld& self, const py::object& value) {
     const auto held = lockWorld(self);
     for (py::ssize_t y = 0; y < w.height(); ++y) {
         for (py::ssize_t x = 0; x < w.width(); ++x) {
-            w.buffer()[LibraryWorld::firstCell() + y * LibraryWorld::rowStride() +
-                       x * LibraryWorld::columnStride()] = static_cast<std::uint8_t>(view(y, x));
+            w.buffer()[y * w.width() + x] = static_cast<std::uint8_t>(view(y, x));
         }
     }
 }
@@ -205,7 +222,7 @@ void setCells(PyWorld& self, const py::object& value) {
 py::dict runColumns(RunRecord&& record, bool withFields, int width, int height) {
     const std::size_t n = record.rows.size();
     std::vector<std::uint64_t> generation(n);
-    std::array<std::vector<std::int32_t>, 7> columns;
+    std::array<std::vector<std::int64_t>, 7> columns;
     for (auto& c : columns) {
         c.resize(n);
     }
@@ -216,9 +233,9 @@ py::dict runColumns(RunRecord&& record, bool withFields, int width, int height) 
         columns[1][i] = r.units.bads;
         columns[2][i] = r.units.militaryGoods;
         columns[3][i] = r.units.militaryBads;
-        columns[4][i] = r.battleSites;
-        columns[5][i] = r.strengthBonus;
-        columns[6][i] = r.cellsChanged;
+        columns[4][i] = r.step.battleSites;
+        columns[5][i] = r.step.strengthBonus;
+        columns[6][i] = r.step.changedCells;
     }
     py::dict d;
     d["generation"] = arrayOf(std::move(generation));
@@ -252,11 +269,11 @@ py::array_t<std::uint8_t> image(PyWorld& self, int scale) {
     }
     const auto held = lockWorld(self);
     w.counts();  // checks the cells
-    const std::uint8_t* cells = w.buffer() + LibraryWorld::firstCell();
+    const std::uint8_t* cells = w.buffer();
     for (py::ssize_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = cells + (y / scale) * w.width();
         for (py::ssize_t x = 0; x < width; ++x) {
-            const auto& c = colours[cells[(y / scale) * LibraryWorld::rowStride() +
-                                          (x / scale) * LibraryWorld::columnStride()]];
+            const auto& c = colours[row[x / scale]];
             pixels(y, x, 0) = c[0];
             pixels(y, x, 1) = c[1];
             pixels(y, x, 2) = c[2];
@@ -277,8 +294,7 @@ py::tuple rulesTuple(const TypedRules& rules) {
 // when they are numbers).
 std::unique_ptr<PyWorld> newWorld(int width, int height, const py::object& rules,
                                   const py::object& insurrection, const py::object& edges) {
-    std::optional<Edges> e = edgesNamed(edges);
-    checkShape(width, height, e);
+    const Edges e = edgesNamed(edges).value_or(simulation::defaultEdges(width, height));
     std::optional<bool> namedOff;
     const TypedRules typed = rulesFrom(rules, &namedOff);
     bool on = !namedOff.value_or(false);
@@ -288,21 +304,33 @@ std::unique_ptr<PyWorld> newWorld(int width, int height, const py::object& rules
         }
         on = insurrection.cast<bool>();
     }
-    return std::make_unique<PyWorld>(width, height, *e, typed, on);
+    return std::make_unique<PyWorld>(width, height, e, typed, on);
 }
 
-// The field in the picture file's order (x outer, y inner), one byte 0..4 a cell.
+// The cells row by row, one byte 0..4 a cell (checked).
 py::bytes fieldBytes(PyWorld& self) {
     const auto held = lockWorld(self);
-    self.world.counts();
-    std::string bytes;
-    const auto& p = self.world.picture();
-    for (int x = 0; x <= FieldMax; ++x) {
-        for (int y = 0; y <= FieldMax; ++y) {
-            bytes += static_cast<char>(p(x, y) - '0');
-        }
+    self.world.takeCells();
+    const auto* cells = reinterpret_cast<const char*>(self.world.buffer());
+    return {cells, static_cast<std::size_t>(self.world.width()) * self.world.height()};
+}
+
+// The world as the file of that name holds it: a world image for a ".png" name,
+// else the classic picture file, which only a 101 x 101 world fits.
+std::string fileBytes(PyWorld& self, const std::string& name) {
+    const auto held = lockWorld(self);
+    const simulation::Field& field = self.world.field();
+    if (persistence::isPngName(name)) {
+        return persistence::worldPngBytes(field, true);
     }
-    return py::bytes(bytes);
+    if (field.width() != FieldMax + 1 || field.height() != FieldMax + 1) {
+        throw BadValue(name + ": a picture file holds a 101 x 101 world, not " +
+                       std::to_string(field.width()) + " x " + std::to_string(field.height()) +
+                       "; save it under a .png name");
+    }
+    simulation::Picture p;
+    field.toPicture(p);
+    return persistence::pictureFileBytes(p, field.ruleSet);
 }
 
 py::dict fateDict(const simulation::Fate& f) {
@@ -436,7 +464,7 @@ PYBIND11_MODULE(_morv, m) {
         return colours;
     }();
     m.def(
-        "instruction_set", [] { return std::string(simulation::stepInstructionSet()); },
+        "instruction_set", [] { return std::string(simulation::Field::instructionSet()); },
         "The instruction set the step runs on (\"AVX2\", \"SSE4\", ...).");
 
     py::class_<PyWorld>(m, "World")
@@ -445,7 +473,7 @@ PYBIND11_MODULE(_morv, m) {
              py::arg("edges") = py::none())
         .def_property_readonly("width", [](PyWorld& s) { return s.world.width(); })
         .def_property_readonly("height", [](PyWorld& s) { return s.world.height(); })
-        .def_property_readonly("edges", [](PyWorld& s) { return edgesName(s.world.edges()); })
+        .def_property_readonly("edges", [](PyWorld& s) { return edgesText(s.world.edges()); })
         .def_property(
             "generation", [](PyWorld& s) { return s.world.generation(); },
             [](PyWorld& s, std::uint64_t g) {
@@ -477,14 +505,18 @@ PYBIND11_MODULE(_morv, m) {
         .def_property("cells", &cellsArray, &setCells)
         .def(
             "step",
-            [](PyWorld& s, long long n) {
+            [](PyWorld& s, long long n, const py::object& threads) {
                 if (n < 0) {
                     throw BadValue("n must be 0 or more, not " + std::to_string(n));
                 }
-                // In pieces, so that Ctrl-C stops a long step between two of them,
-                // the world at the generation reached. The world stays this call's
-                // throughout: whoever waits for it has let the GIL go (lockWorld).
-                constexpr std::uint64_t Piece = 1 << 14;
+                const int crew = threadsFor(s.world, threads);
+                // In pieces of about 2^27 cell steps, so that Ctrl-C stops a long step
+                // between two of them, the world at the generation reached. The world
+                // stays this call's throughout: whoever waits for it has let the GIL go
+                // (lockWorld).
+                const std::uint64_t Piece = std::max<std::uint64_t>(
+                    1, (std::uint64_t{1} << 27) /
+                           (static_cast<std::uint64_t>(s.world.width()) * s.world.height()));
                 auto left = static_cast<std::uint64_t>(n);
                 bool interrupted = false;
                 {
@@ -492,7 +524,7 @@ PYBIND11_MODULE(_morv, m) {
                     const std::lock_guard held(s.busy);
                     do {
                         const std::uint64_t now = std::min(left, Piece);
-                        s.world.step(now);
+                        s.world.step(now, crew);
                         left -= now;
                         if (left > 0) {
                             const py::gil_scoped_acquire acquired;
@@ -504,7 +536,7 @@ PYBIND11_MODULE(_morv, m) {
                     throw py::error_already_set();
                 }
             },
-            py::arg("n") = 1)
+            py::arg("n") = 1, py::kw_only(), py::arg("threads") = py::none())
         .def("counts",
              [](PyWorld& s) {
                  const auto held = lockWorld(s);
@@ -512,28 +544,32 @@ PYBIND11_MODULE(_morv, m) {
              })
         .def("last_step",
              [](PyWorld& s) {
+                 const auto held = lockWorld(s);
+                 const simulation::StepCounts& c = s.world.lastStep();
                  py::dict d;
-                 d["battle_sites"] = s.world.battleSites();
-                 d["strength_bonus"] = s.world.strengthBonus();
-                 d["cells_changed"] = s.world.cellsChanged();
+                 d["battle_sites"] = c.battleSites;
+                 d["strength_bonus"] = c.strengthBonus;
+                 d["cells_changed"] = c.changedCells;
                  return d;
              })
         .def(
             "run",
-            [](PyWorld& s, long long n, long long every, bool fields) {
+            [](PyWorld& s, long long n, long long every, bool fields, const py::object& threads) {
                 if (n < 0 || every < 1) {
                     throw BadValue(n < 0 ? "n must be 0 or more" : "every must be 1 or more");
                 }
+                const int crew = threadsFor(s.world, threads);
                 RunRecord record;
                 {
                     const py::gil_scoped_release released;
                     const std::lock_guard held(s.busy);
                     record = s.world.run(static_cast<std::uint64_t>(n),
-                                         static_cast<std::uint64_t>(every), fields);
+                                         static_cast<std::uint64_t>(every), fields, crew);
                 }
                 return runColumns(std::move(record), fields, s.world.width(), s.world.height());
             },
-            py::arg("n"), py::kw_only(), py::arg("every") = 1, py::arg("fields") = false)
+            py::arg("n"), py::kw_only(), py::arg("every") = 1, py::arg("fields") = false,
+            py::arg("threads") = py::none())
         .def("image", &image, py::arg("scale") = 1)
         .def("copy",
              [](PyWorld& s) {
@@ -553,23 +589,14 @@ PYBIND11_MODULE(_morv, m) {
             },
             py::arg("memo"))
         .def("_field_bytes", &fieldBytes)
-        .def("_picture_file_bytes",
-             [](PyWorld& s) {
-                 const auto held = lockWorld(s);
-                 s.world.counts();
-                 return py::bytes(persistence::pictureFileBytes(
-                     s.world.picture(), simulation::storedRuleSet(s.world.rules())));
-             })
         .def(
-            "_write_picture_file",
+            "_file_bytes",
+            [](PyWorld& s, const std::string& name) { return py::bytes(fileBytes(s, name)); },
+            "The world as the file of that name holds it.")
+        .def(
+            "_write_file",
             [](PyWorld& s, const std::string& path) {
-                std::string bytes;
-                {
-                    const auto held = lockWorld(s);
-                    s.world.counts();
-                    bytes = persistence::pictureFileBytes(
-                        s.world.picture(), simulation::storedRuleSet(s.world.rules()));
-                }
+                const std::string bytes = fileBytes(s, path);
                 const py::gil_scoped_release released;
                 platform::SafeFile file;
                 if (!file.open(path) || !file.write(bytes) || !file.commit()) {
@@ -577,11 +604,12 @@ PYBIND11_MODULE(_morv, m) {
                 }
                 return 0;
             },
-            "Writes the picture file; 0 or the errno of the failure.")
+            "Writes the world's file (a world image for a .png name, else the picture file); 0 "
+            "or the errno of the failure.")
         .def(py::pickle(
             [](PyWorld& s) {
                 const py::bytes field = fieldBytes(s);
-                return py::make_tuple(s.world.width(), s.world.height(), edgesName(s.world.edges()),
+                return py::make_tuple(s.world.width(), s.world.height(), edgesText(s.world.edges()),
                                       rulesTuple(s.world.rules()), s.world.insurrection(),
                                       s.world.generation(), field);
             },
@@ -593,20 +621,15 @@ PYBIND11_MODULE(_morv, m) {
                 w->world.setGeneration(t[5].cast<std::uint64_t>());
                 const auto field = t[6].cast<std::string>();
                 if (field.size() !=
-                    static_cast<std::size_t>(w->world.width() * w->world.height())) {
+                    static_cast<std::size_t>(w->world.width()) * w->world.height()) {
                     throw BadValue("not the state of a morv.World: the field has another size");
                 }
-                simulation::Picture p;
-                std::size_t i = 0;
-                for (int x = 0; x <= FieldMax; ++x) {
-                    for (int y = 0; y <= FieldMax; ++y, ++i) {
-                        if (static_cast<unsigned char>(field[i]) > 4) {
-                            throw BadValue("not the state of a morv.World: a cell outside 0..4");
-                        }
-                        p(x, y) = static_cast<char>('0' + field[i]);
-                    }
+                std::memcpy(w->world.buffer(), field.data(), field.size());
+                try {
+                    w->world.takeCells();
+                } catch (const BadValue&) {
+                    throw BadValue("not the state of a morv.World: a cell outside 0..4");
                 }
-                w->world.setPicture(p);
                 return w;
             }));
 
@@ -620,12 +643,34 @@ PYBIND11_MODULE(_morv, m) {
             if (!persistence::pictureFromBytes(name, bytes, p, rules, why)) {
                 throw BadValue(why);
             }
-            auto w = std::make_unique<PyWorld>(FieldMax + 1, FieldMax + 1, Edges::Fold,
-                                               simulation::typedRules(rules), insurrection);
-            w->world.setPicture(p);
-            return w;
+            return std::make_unique<PyWorld>(
+                simulation::Field::fromPicture(p, rules, !insurrection));
         },
         py::arg("data"), py::arg("name"), py::arg("insurrection") = true);
+
+    m.def(
+        "_from_png_bytes",
+        [](const py::bytes& data, const std::string& name, const py::object& insurrection) {
+            const auto bytes = data.cast<std::string>();
+            std::string why;
+            std::optional<persistence::WorldImage> image;
+            {
+                const py::gil_scoped_release released;
+                image = persistence::worldFromPng(bytes, persistence::ColourMatch::Exact, why);
+            }
+            if (!image) {
+                throw BadValue(name + ": " + why);
+            }
+            if (!image->hasRules) {
+                // A world image without rules: the classic ones, its switch as it says.
+                image->field.ruleSet = simulation::storedRuleSet(ClassicRules);
+            }
+            if (!insurrection.is_none()) {
+                image->field.insurrectionOff = !insurrection.cast<bool>();
+            }
+            return std::make_unique<PyWorld>(image->field);
+        },
+        py::arg("data"), py::arg("name"), py::arg("insurrection") = py::none());
 
     m.def(
         "random_world",
@@ -635,9 +680,7 @@ PYBIND11_MODULE(_morv, m) {
                 throw BadValue("density and goods_share must be fractions from 0 to 1");
             }
             auto w = newWorld(width, height, rules, insurrection, edges);
-            simulation::Picture p;
-            simulation::fillRandomField(p, density, seed, goodsShare);
-            w->world.setPicture(p);
+            w->world.fillRandom(density, seed, goodsShare);
             return w;
         },
         py::arg("density"), py::arg("seed"), py::kw_only(), py::arg("goods_share") = 0.5,
@@ -646,19 +689,21 @@ PYBIND11_MODULE(_morv, m) {
 
     m.def(
         "fate",
-        [](PyWorld& s, long long generations) {
+        [](PyWorld& s, long long generations, const py::object& threads) {
             if (generations < 0) {
                 throw BadValue("max_generations must be 0 or more");
             }
+            const int crew = threadsFor(s.world, threads);
             simulation::Fate f;
             {
                 const py::gil_scoped_release released;
                 const std::lock_guard held(s.busy);
-                f = s.world.fate(static_cast<std::uint64_t>(generations));
+                f = s.world.fate(static_cast<std::uint64_t>(generations), crew);
             }
             return fateDict(f);
         },
-        py::arg("world"), py::arg("max_generations"));
+        py::arg("world"), py::arg("max_generations"), py::kw_only(),
+        py::arg("threads") = py::none());
 
     py::class_<SweepPlan>(m, "_SweepPlan")
         .def(py::init([](const std::vector<std::string>& arguments,

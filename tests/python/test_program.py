@@ -39,6 +39,39 @@ def test_step_is_byte_for_byte_morv_step(tmp_path, run_morv, rules, insurrection
     assert (morv.load(tmp_path / "out.mor").cells == w.cells).all()
 
 
+@pytest.mark.parametrize("width, height, edges", [(150, 90, "torus"), (64, 48, "fold"),
+                                                  (101, 101, "torus")])
+def test_a_world_of_any_size_steps_as_morv_step(tmp_path, run_morv, width, height, edges):
+    start = morv.random_world(0.35, seed=width, width=width, height=height, rules=LIVELY,
+                              edges=edges)
+    start.save(tmp_path / "in.png")
+    run_morv("step", "--generations", 25, "in.png", "out.png")
+    w = morv.load(tmp_path / "in.png")
+    assert (w.width, w.height, w.edges) == (width, height, edges)
+    w.step(25)
+    w.save(tmp_path / "mine.png")
+    assert (tmp_path / "mine.png").read_bytes() == (tmp_path / "out.png").read_bytes()
+    assert (morv.load(tmp_path / "out.png").cells == w.cells).all()
+
+
+@pytest.mark.parametrize("size, density, seed, edges", [
+    ((200, 120), 0.35, 9, None),
+    ((33, 70), 0.6, 2**64 - 1, "fold"),
+    ((101, 101), 0.3, 4, None),
+])
+def test_a_seed_gives_the_field_of_morv_new(tmp_path, run_morv, size, density, seed, edges):
+    options = ["--edges", edges] if edges else []
+    run_morv("new", "--size", f"{size[0]}x{size[1]}", "--random", f"{density}:{seed}",
+             "--rules", "1 4 2 3 4 1 4 2 3 4", *options, "new.png")
+    w = morv.random_world(density, seed=seed, width=size[0], height=size[1], rules=LIVELY,
+                          edges=edges)
+    made = morv.load(tmp_path / "new.png")
+    assert (made.width, made.height, made.edges, made.rules) == (w.width, w.height, w.edges, LIVELY)
+    assert (made.cells == w.cells).all() and w.counts()["goods"] > 0
+    w.save(tmp_path / "mine.png")
+    assert (tmp_path / "mine.png").read_bytes() == (tmp_path / "new.png").read_bytes()
+
+
 @pytest.mark.parametrize("rules, insurrection, density, seed", STARTS[:4])
 def test_run_gives_the_columns_of_stats(tmp_path, run_morv, rules, insurrection, density, seed):
     w = morv.random_world(density, seed=seed, rules=rules, insurrection=insurrection)

@@ -106,9 +106,9 @@ def test_assigning_cells_checks_them_first():
 @pytest.mark.parametrize(
     "arguments, error",
     [
-        (dict(width=100), ValueError),
-        (dict(width=101, height=200), ValueError),
-        (dict(edges="torus"), ValueError),
+        (dict(width=7), ValueError),
+        (dict(width=101, height=65537), ValueError),
+        (dict(width=-101, height=-101), ValueError),
         (dict(edges="round"), ValueError),
         (dict(edges=3), TypeError),
         (dict(width=0), ValueError),
@@ -127,9 +127,69 @@ def test_bad_arguments_are_python_errors(arguments, error):
         morv.World(**arguments)
 
 
-def test_only_the_classic_size_until_worlds_of_any_size():
-    with pytest.raises(ValueError, match="101 x 101"):
-        morv.World(width=1024, height=1024)
+@pytest.mark.parametrize("width, height, edges, expected", [
+    (101, 101, None, "fold"),
+    (101, 100, None, "torus"),
+    (8, 8, None, "torus"),
+    (64, 64, "fold", "fold"),
+    (101, 101, "torus", "torus"),
+])
+def test_the_default_edges_are_fold_only_for_the_classic_size(width, height, edges, expected):
+    w = morv.World(width=width, height=height, edges=edges)
+    assert (w.width, w.height, w.edges) == (width, height, expected)
+    assert w.cells.shape == (height, width)
+
+
+def test_a_wide_world_is_rows_by_columns_and_wraps_round():
+    w = morv.World(width=40, height=24, insurrection=False)
+    cells = w.cells
+    assert cells.shape == (24, 40) and cells.strides == (40, 1) and cells.flags.c_contiguous
+    assert np.shares_memory(cells, w.cells) and cells.flags.writeable
+    # A block of four goods across the torus's corner: stable only if the last row
+    # and column neighbour the first ones.
+    cells[[0, 0, 23, 23], [0, 39, 0, 39]] = 1
+    assert w.counts()["goods"] == 4
+    w.step(3, threads=2)
+    assert w.generation == 3 and w.counts()["goods"] == 4
+    assert (cells[[0, 0, 23, 23], [0, 39, 0, 39]] == 1).all()
+    # x = 30, y = 5 is row 5, column 30.
+    cells[5, 30] = 2
+    w.step()
+    assert cells[5, 30] == 0 and w.counts()["goods"] == 4
+
+
+def test_a_write_between_two_steps_is_what_the_next_step_reads():
+    w = morv.random_world(0.3, seed=9, width=60, height=40, rules=LIVELY)
+    w.step(5)
+    w.cells[20, 10:15] = 3
+    w.cells[39, 59] = 4
+    twin = morv.World(width=60, height=40, rules=LIVELY)
+    twin.cells = w.cells
+    assert twin.counts() == w.counts()
+    w.step(4)
+    twin.step(4)
+    assert (twin.cells == w.cells).all()
+
+
+def test_the_threads_change_nothing_but_the_speed():
+    one = morv.random_world(0.35, seed=13, width=300, height=200, rules=LIVELY)
+    four = one.copy()
+    one.step(12, threads=1)
+    four.step(12, threads=4)
+    assert (one.cells == four.cells).all()
+    assert morv.fate(one.copy(), 30, threads=3) == morv.fate(one.copy(), 30, threads=1)
+    for threads, error in ((0, ValueError), (-2, ValueError), (True, TypeError), (1.5, TypeError)):
+        with pytest.raises(error):
+            one.step(threads=threads)
+
+
+def test_a_bad_value_in_a_wide_world_is_named_by_row_and_column(tmp_path):
+    w = morv.random_world(0.3, seed=11, width=64, height=16)
+    w.cells[15, 63] = 5
+    for call in (w.step, w.counts, lambda: w.save(tmp_path / "w.png"), lambda: morv.fate(w, 5)):
+        with pytest.raises(ValueError, match=r"cells\[15, 63\] is 5"):
+            call()
+    assert w.generation == 0 and not (tmp_path / "w.png").exists()
 
 
 def test_rules_by_name_are_the_same_as_in_order():
@@ -219,6 +279,65 @@ def test_a_copy_is_a_world_of_its_own(duplicate):
     w.step(6)
     twin.step(6)
     assert (twin.cells == w.cells).all() and twin.generation == 10
+
+
+@pytest.mark.parametrize("edges", ["torus", "fold"])
+def test_a_pickle_carries_the_size_and_the_edges(edges):
+    w = morv.random_world(0.35, seed=17, width=50, height=20, rules=LIVELY, edges=edges)
+    w.step(3)
+    twin = pickle.loads(pickle.dumps(w))
+    assert (twin.width, twin.height, twin.edges, twin.generation) == (50, 20, edges, 3)
+    assert twin.cells.shape == (20, 50) and (twin.cells == w.cells).all()
+    w.step(9)
+    twin.step(9)
+    assert (twin.cells == w.cells).all()
+
+
+def test_the_edges_are_what_the_step_wraps_by():
+    # The same start under the two edge rules parts within a few generations.
+    torus = morv.random_world(0.35, seed=17, width=50, height=20, rules=LIVELY, edges="torus")
+    fold = morv.random_world(0.35, seed=17, width=50, height=20, rules=LIVELY, edges="fold")
+    assert (torus.cells == fold.cells).all()
+    torus.step(10)
+    fold.step(10)
+    assert (torus.cells != fold.cells).any()
+
+
+def test_a_png_world_comes_back_as_it_was_saved(tmp_path):
+    w = morv.random_world(0.35, seed=23, width=90, height=33, rules=LIVELY, insurrection=False,
+                          edges="fold")
+    w.step(2)
+    w.save(tmp_path / "w.png")
+    back = morv.load(tmp_path / "w.png")
+    assert (back.width, back.height, back.edges) == (90, 33, "fold")
+    assert (back.rules, back.insurrection) == (LIVELY, False)
+    assert (back.cells == w.cells).all()
+    assert morv.load(tmp_path / "w.png", insurrection=True).insurrection is True
+    # A classic world keeps its picture file and goes into an image too.
+    classic = morv.random_world(0.3, seed=5)
+    classic.save(tmp_path / "c.PNG")
+    again = morv.load(tmp_path / "c.PNG")
+    assert (again.width, again.edges, again.rules) == (101, "fold", classic.rules)
+    assert (again.cells == classic.cells).all()
+
+
+def test_only_a_classic_world_goes_into_a_picture_file(tmp_path):
+    with pytest.raises(ValueError, match=r"101 x 101.*\.png"):
+        morv.World(width=90, height=33).save(tmp_path / "w.mor")
+    assert not (tmp_path / "w.mor").exists()
+
+
+def test_a_broken_image_is_a_valueerror_with_its_name(tmp_path):
+    w = morv.random_world(0.3, seed=2, width=20, height=20)
+    w.save(tmp_path / "w.png")
+    data = (tmp_path / "w.png").read_bytes()
+    (tmp_path / "cut.png").write_bytes(data[: len(data) // 2])
+    (tmp_path / "text.png").write_bytes(b"not an image")
+    for name in ("cut.png", "text.png"):
+        with pytest.raises(ValueError, match=name):
+            morv.load(tmp_path / name)
+    with pytest.raises(FileNotFoundError):
+        morv.load(tmp_path / "none.png")
 
 
 def test_a_broken_pickle_state_is_refused():

@@ -1,7 +1,7 @@
 """MORV from Python: worlds as NumPy arrays, the fate of a run, sweeps as tables.
 
     import morv
-    w = morv.random_world(0.3, seed=7)
+    w = morv.random_world(0.3, seed=7, width=1024, height=768)
     w.step(100)
     w.counts()
     table = morv.sweep(seeds=2, generations=200, as_frame=True)
@@ -38,28 +38,41 @@ __all__ = [
 SWEEP_COLUMNS = tuple(_morv.SWEEP_HEADER.split(","))
 
 
-def load(path, *, insurrection=True):
-    """The world of a picture file, with its rules; the file does not hold the
-    insurrection switch, so it is given here (on by default)."""
+def _is_png_name(name):
+    return name.lower().endswith(".png")
+
+
+def load(path, *, insurrection=None):
+    """The world of a file: a world image for a ".png" name (any size, its edges,
+    rules and insurrection switch as the image holds them), else the classic
+    picture file of a 101 x 101 world with its rules. A picture file does not
+    hold the insurrection switch: it is on unless given here; for an image,
+    insurrection given here overrides the image's."""
     name = os.fspath(path)
     if isinstance(name, bytes):
         name = os.fsdecode(name)
     if name == "":
         raise ValueError("load needs a file name")
+    if insurrection is not None and not isinstance(insurrection, (bool, np.bool_)):
+        raise TypeError("insurrection must be True, False or None")
     with open(name, "rb") as f:
         data = f.read()
-    return _morv._from_picture_bytes(data, name, insurrection)
+    if _is_png_name(name):
+        return _morv._from_png_bytes(data, name,
+                                     None if insurrection is None else bool(insurrection))
+    return _morv._from_picture_bytes(data, name, True if insurrection is None else bool(insurrection))
 
 
 def _save(self, path):
-    """Writes the world's field and rules as a picture file (the old file stays
-    whole until the new one is complete)."""
+    """Writes the world: a world image (PNG, with its rules, switch and edges) for
+    a ".png" name, else the classic picture file, which holds only a 101 x 101
+    world. The old file stays whole until the new one is complete."""
     name = os.fspath(path)
     if isinstance(name, bytes):
         name = os.fsdecode(name)
     if name == "":
         raise ValueError("save needs a file name")
-    error = self._write_picture_file(name)
+    error = self._write_file(name)
     if error:
         raise OSError(error, os.strerror(error), name)
 
@@ -83,7 +96,9 @@ World.__repr__ = _repr
 def random_world(density=0.3, seed=None, *, goods_share=0.5, width=101, height=101, rules=None,
                  insurrection=None, edges=None):
     """A world on the program's seeded random field: the same seed gives the same
-    field as `morv --random DENSITY:SEED` and as `morv sweep` with that seed.
+    field as `morv --random DENSITY:SEED`, as `morv new --size WxH --random
+    DENSITY:SEED` for that size and as `morv sweep` with that seed. The edges are
+    fold for 101 x 101 and torus for every other size unless given.
     Without a seed one is drawn at random: pass one to have the field again."""
     if seed is None:
         seed = secrets.randbits(64)
