@@ -513,6 +513,17 @@ def page_words(browser, url, work, saved_name):
     wait_for("the end after Ctrl+C", lambda: browser.evaluate("Module.exitStatus") is not None)
 
 
+def serve_page(build_web):
+    """The page's folder served on 127.0.0.1: the server process and the page's address."""
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port), "-d", build_web],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    url = f"http://127.0.0.1:{port}/index.html"
+    wait_for("the web server", lambda: _served(url))
+    return server, url
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -521,12 +532,7 @@ def main():
     work = tempfile.mkdtemp(prefix="morv-web-")
     downloads = os.path.join(work, "downloads")
     os.makedirs(downloads)
-    port = free_port()
-    server = subprocess.Popen(
-        [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port), "-d", build_web],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    url = f"http://127.0.0.1:{port}/index.html"
-    wait_for("the web server", lambda: _served(url))
+    server, url = serve_page(build_web)
     browser = Browser(downloads)
     try:
         code, native_out, native_pixels, native_picture = native_game(morv, work)

@@ -8,13 +8,12 @@ arrives as a download), Q that quits.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_game import (Browser, canvas_colour, canvas_point, check, failures,  # noqa: E402
-                          free_port, passes, wait_for, _served)
+                          passes, serve_page, wait_for)
 
 EMPTY, GOOD = "0,0,170", "0,170,0"
 
@@ -89,12 +88,7 @@ def main():
     work = tempfile.mkdtemp(prefix="morv-web-lab-")
     downloads = os.path.join(work, "downloads")
     os.makedirs(downloads)
-    port = free_port()
-    server = subprocess.Popen(
-        [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port), "-d", build_web],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    url = f"http://127.0.0.1:{port}/index.html"
-    wait_for("the web server", lambda: _served(url))
+    server, url = serve_page(build_web)
     browser = Browser(downloads)
     try:
         lab(browser, url, downloads, screenshot)
