@@ -96,6 +96,34 @@ void readBytes(png_structp png, png_bytep data, png_size_t length) {
     reader->offset += length;
 }
 
+// libpng asks for a chunk's memory by the length the chunk declares, before it
+// reads it: a length past the end of the bytes, or a chunk beside the image data
+// larger than any world's text, is refused here first. What a chunk holds is
+// libpng's to read.
+std::optional<std::string> chunkProblem(std::string_view bytes) {
+    constexpr std::uint32_t LargestOtherChunk = 1u << 20;
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+        const std::uint32_t length = (std::uint32_t{byte(0)} << 24) |
+                                     (std::uint32_t{byte(1)} << 16) |
+                                     (std::uint32_t{byte(2)} << 8) | byte(3);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (length > bytes.size() - at - 8) {
+            return "the file ends early";
+        }
+        if (type != "IDAT" && length > LargestOtherChunk) {
+            return "a " + std::string(type) + " chunk of " + std::to_string(length) +
+                   " bytes, more than 1 MiB";
+        }
+        if (type == "IEND") {
+            break;
+        }
+        at += std::size_t{12} + length;
+    }
+    return std::nullopt;
+}
+
 // Only plain data between the jump's set-up and libpng's calls: nothing here
 // has a destructor that a jump could skip.
 bool readHeader(Reader& reader, Header& header, ColourMatch match) {
@@ -310,6 +338,10 @@ std::optional<WorldImage> worldFromPng(std::string_view bytes, ColourMatch match
                                        std::string& why) {
     if (!looksLikePng(bytes)) {
         why = "it is not a PNG image";
+        return std::nullopt;
+    }
+    if (const auto problem = chunkProblem(bytes)) {
+        why = "the image is damaged (" + *problem + ")";
         return std::nullopt;
     }
     Reader reader;

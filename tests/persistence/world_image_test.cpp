@@ -183,12 +183,29 @@ TEST(WorldImage, EveryImageThatHoldsNoWorldIsRefusedWithItsReason) {
     withYellow.push_back({0xFF, 0xFF, 0x55});
     auto yellowRows = rowsOf(10, 10, 1, 1);
     yellowRows[7][3] = 5;
+    // A chunk put before the image data: its declared length, and as many bytes of
+    // it as are there (its check sum is never read: the chunk is refused first).
+    const auto withChunk = [&](std::string_view type, std::uint32_t length, std::size_t present) {
+        const std::size_t idat = good.find("IDAT") - 4;
+        std::string chunk;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            chunk.push_back(static_cast<char>((length >> shift) & 0xFF));
+        }
+        chunk += type;
+        chunk += std::string(present, 'x') + "CRC!";
+        return good.substr(0, idat) + chunk + good.substr(idat);
+    };
     struct Refusal {
         const char* what;
         std::string bytes;
         const char* reason;
     };
     const std::vector<Refusal> refusals{
+        // Once 1.7 GB asked for before the image was found damaged.
+        {"a text chunk longer than the file", withChunk("tEXt", 0x68000042, 20),
+         "damaged (the file ends early)"},
+        {"a text chunk of 2 MiB", withChunk("tEXt", 2u << 20, 2u << 20),
+         "a tEXt chunk of 2097152 bytes, more than 1 MiB"},
         {"text", "morv picture\n", "not a PNG"},
         {"nothing", "", "not a PNG"},
         {"half an image", good.substr(0, good.size() / 2), "damaged"},
